@@ -1,0 +1,48 @@
+# The two commands of the README: `make play` and `make test`. Everything else is a step of those.
+BUILD        ?= build
+BUILD_ASAN   ?= build-sanitize
+SHOW_DIR     ?= $(BUILD)/show
+JOBS         ?= $(shell nproc)
+CMAKE_FLAGS  ?=
+
+.PHONY: all deps configure build test test-sanitize content play bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test-sanitize: deps
+	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSARVELIN_SANITIZE=ON -DSARVELIN_BENCH=OFF
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	cd $(BUILD_ASAN) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+	  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# The show's content is made by our own tool into the run directory, only when missing or out of date.
+content: build
+	@mkdir -p $(SHOW_DIR)
+	@if [ -x $(BUILD)/tools/showmaker/sarvelin-showmaker ]; then \
+	  cd $(SHOW_DIR) && ../tools/showmaker/sarvelin-showmaker data; \
+	else echo "make: the show's content maker is not built yet"; fi
+
+play: content
+	cd $(SHOW_DIR) && ../app/sarvelin x 1024 768 32 window 0
+
+bench: build
+	@for b in $(BUILD)/bench/sarvelin-bench-*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)

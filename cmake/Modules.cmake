@@ -1,0 +1,28 @@
+# sarvelin_library(NAME DIR [LIBS ...]): one static library from every .cpp of a source folder.
+# Libraries include from the top of the tree, so headers are named as "pipeline/VertexBatch.h".
+function(sarvelin_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  # Libraries of this tree may refer to each other in both directions (the scene model and the
+  # pipeline do); the linker then needs a second pass over them.
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+endfunction()
+
+# sarvelin_test(NAME [LIBS ...]): one GoogleTest executable from every .cpp of a tests folder.
+# Tests run headless: SDL's offscreen video driver (Mesa llvmpipe) and its dummy audio driver.
+function(sarvelin_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT
+      "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SARVELIN_FIXTURES=${PROJECT_SOURCE_DIR}/../shared/fixtures;SARVELIN_SOURCE=${PROJECT_SOURCE_DIR}"
+      TIMEOUT 300)
+endfunction()
