@@ -1,0 +1,35 @@
+#include "platform/system/Clock.h"
+
+#include <SDL2/SDL_timer.h>
+
+#include <utility>
+
+namespace sys {
+
+namespace {
+std::function<uint32_t()>& source()
+{
+    static std::function<uint32_t()> current;
+    return current;
+}
+}  // namespace
+
+uint32_t milliseconds()
+{
+    if (source())
+        return source()();
+    return SDL_GetTicks();
+}
+
+void setMillisecondSource(std::function<uint32_t()> replacement)
+{
+    source() = std::move(replacement);
+}
+
+double ticksBetween(uint32_t earlier, uint32_t later)
+{
+    const auto elapsed = static_cast<int32_t>(later - earlier);
+    return elapsed * 0.02;
+}
+
+}  // namespace sys

@@ -1,0 +1,14 @@
+#pragma once
+// Ending the show on a failure. A failure that ends the show prints one line on stderr, naming
+// what failed and why, and ends the process with status 1 at once (nothing is released).
+
+#include <string_view>
+
+namespace sys {
+
+[[noreturn]] void endShow(std::string_view reason);
+
+// The exit at the script's last tick: also status 1, with no line printed.
+[[noreturn]] void endShowAtExitTick();
+
+}  // namespace sys

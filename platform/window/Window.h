@@ -1,0 +1,55 @@
+#pragma once
+// The show's one top-level window, on SDL2. In a window the client area is width x height at
+// (100, 100) and the cursor is the arrow; full screen is desktop full screen with the cursor
+// hidden (the device shows its width x height back buffer scaled, aspect kept). Escape or closing
+// the window asks the show to end; every other key is swallowed.
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace win {
+
+struct WindowSettings {
+    std::string title;
+    int x = 100;
+    int y = 100;
+    int width = 1024;       // client area
+    int height = 768;
+    bool windowed = true;
+    bool hidden = false;    // created without being shown (tests, capture)
+};
+
+enum class Message {
+    Quit,       // Escape pressed or the window closed
+    Other,      // anything else, already handled
+};
+
+class Window {
+public:
+    // Null, with the reason in *error, when no window can be made (no display, bad size).
+    static std::unique_ptr<Window> create(const WindowSettings& settings, std::string* error);
+    ~Window();
+
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void show();
+    // Never waits: false when no message is pending.
+    bool peekMessage(Message* message);
+
+    bool windowed() const { return settings_.windowed; }
+    const WindowSettings& settings() const { return settings_; }
+    // The size of the drawable area in pixels (the whole screen in full screen).
+    void drawableSize(int* width, int* height) const;
+    SDL_Window* sdlWindow() const { return window_; }
+
+private:
+    Window(SDL_Window* window, const WindowSettings& settings);
+
+    SDL_Window* window_ = nullptr;
+    WindowSettings settings_;
+};
+
+}  // namespace win
