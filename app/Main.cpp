@@ -1,0 +1,6 @@
+#include "app/Shell.h"
+
+int main(int argc, char** argv)
+{
+    return runShow(argc, argv);
+}
