@@ -1,18 +1,22 @@
-// Placeholder bodies for the lighting and drawing operations of scene objects and lens flares.
-// They draw nothing yet; the polygon setup and lens-flare drawing replace this whole file.
+// The lighting and drawing operations of a plain scene object. Lighting is done on the processor
+// (pipeline/Lighting.h); the shading variants live with the polygon setup (pipeline/
+// PolygonSetupVariants.cpp) and the lens flare's drawing with the flares (pipeline/LensFlares.cpp).
 
 #include "scene/Scene.h"
 
-void SceneObject::lightVertex(const double*, double*, const double*, const SceneLight*) {}
-void SceneObject::lightVertexNoNormal(const double*, double*, const double*, const SceneLight*) {}
-void SceneObject::render(const SceneLight*) {}
+#include "pipeline/Lighting.h"
 
-void SceneObject::renderSmooth(const SceneLight*) {}
-void SceneObject::renderSmoothTextured(const SceneLight*) {}
-void SceneObject::renderFlat(const SceneLight*) {}
-void SceneObject::renderFlatTextured(const SceneLight*) {}
-void SceneObject::renderTransparentOutlined(const SceneLight*) {}
-void SceneObject::renderTransparentOutlinedTextured(const SceneLight*) {}
-void SceneObject::renderWireframe(const SceneLight*) {}
+void SceneObject::lightVertex(const double* point, double* color, const double* normal, const SceneLight* light)
+{
+    addLightContribution(point, color, normal, *light);
+}
 
-void LensFlare::render(const SceneLight*) {}
+void SceneObject::lightVertexNoNormal(const double* point, double* color, const double*, const SceneLight* light)
+{
+    addLightContributionNoNormal(point, color, *light);
+}
+
+void SceneObject::render(const SceneLight* lights)
+{
+    renderFlatTextured(lights);
+}
