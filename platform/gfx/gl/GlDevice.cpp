@@ -1,0 +1,666 @@
+#include "platform/gfx/gl/GlDevice.h"
+
+#include "platform/gfx/gl/GlAdapter.h"
+#include "platform/gfx/gl/GlTexture.h"
+#include "platform/gfx/gl/GlVertexBuffer.h"
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace gfx {
+
+namespace {
+
+uint32_t index(RenderState state) { return static_cast<uint32_t>(state); }
+uint32_t index(StageState state) { return static_cast<uint32_t>(state); }
+
+template <class T>
+void replace(T*& held, T* next)
+{
+    if (next)
+        next->addRef();
+    if (held)
+        held->release();
+    held = next;
+}
+
+GlSurface* asGl(Surface* surface) { return dynamic_cast<GlSurface*>(surface); }
+
+}  // namespace
+
+// --- creation
+
+Result GlDevice::create(win::Window* window, const PresentParameters& parameters, const GlOptions& options,
+                        Device** device)
+{
+    if (!device)
+        return InvalidCall;
+    *device = nullptr;
+    uint32_t width = parameters.backBufferWidth;
+    uint32_t height = parameters.backBufferHeight;
+    if (window && parameters.windowed && width == 0 && height == 0) {
+        int w = 0;
+        int h = 0;
+        window->drawableSize(&w, &h);
+        width = static_cast<uint32_t>(std::max(w, 0));
+        height = static_cast<uint32_t>(std::max(h, 0));
+    }
+    Format format = parameters.backBufferFormat;
+    if (format == Format::Unknown && parameters.windowed)
+        format = options.desktopFormat;
+    GlFormat gl;
+    const Format depthFormat = parameters.depthStencilFormat;
+    if (width == 0 || height == 0 || !glColorFormat(format, &gl) ||
+        (depthFormat != Format::Unknown && !isDepthFormat(depthFormat)) ||
+        (depthFormat == Format::D24S8 && !options.depth24Stencil8))
+        return Fail;
+
+    std::string error;
+    ContextRef context = GlContext::create(window ? window->sdlWindow() : nullptr, &error);
+    if (!context)
+        return Fail;
+
+    GlDevice* made = new GlDevice;
+    made->context_ = context;
+    made->window_ = window;
+    made->textureMem_ = options.availableTextureMem;
+    made->renderTargetTextures_ = options.renderTargetTextures;
+    made->mode_ = {width, height, 0, parameters.windowed ? options.desktopFormat : format};
+    // From here on the destructor undoes whatever was made, whichever step fails.
+    made->program_ = std::make_unique<GlProgram>();
+    glGenVertexArrays(1, &made->vertexArray_);
+    glGenBuffers(1, &made->vertexBuffer_);
+    glGenFramebuffers(1, &made->targetFramebuffer_);
+    GlContext::countObjects(3);
+    GlTexture* backTexture = nullptr;
+    bool ok = made->program_->create(&error) &&
+              !failed(GlTexture::create(context, width, height, 1, UsageRenderTarget, format, Pool::Default,
+                                        &backTexture));
+    if (ok) {
+        made->backBuffer_ = GlSurface::forLevel(backTexture, 0);
+        backTexture->release();
+        if (depthFormat != Format::Unknown)
+            ok = !failed(GlSurface::createDepthStencil(context, width, height, depthFormat, &made->autoDepth_));
+    }
+    ok = ok && !failed(made->setRenderTarget(made->backBuffer_, made->autoDepth_));
+    if (!ok) {
+        made->release();
+        return Fail;
+    }
+    made->setDefaultStates();
+    *device = made;
+    return Ok;
+}
+
+GlDevice::~GlDevice()
+{
+    for (GlStateBlock& block : blocks_)
+        for (GlTexture* texture : block.texture)
+            if (texture)
+                texture->release();
+    for (GlTexture* texture : recording_.texture)
+        if (texture)
+            texture->release();
+    for (GlTexture*& texture : textures_)
+        replace(texture, static_cast<GlTexture*>(nullptr));
+    replace(stream_, static_cast<GlVertexBuffer*>(nullptr));
+    replace(target_, static_cast<GlSurface*>(nullptr));
+    replace(depth_, static_cast<GlSurface*>(nullptr));
+    replace(backBuffer_, static_cast<GlSurface*>(nullptr));
+    replace(autoDepth_, static_cast<GlSurface*>(nullptr));
+    context_->makeCurrent();
+    program_.reset();
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteFramebuffers(1, &targetFramebuffer_);
+    GlContext::countObjects(-3);
+}
+
+// The states of a fresh device.
+void GlDevice::setDefaultStates()
+{
+    const struct {
+        RenderState state;
+        uint32_t value;
+    } renderDefaults[] = {
+        {RenderState::ZEnable, 1},          {RenderState::ZWriteEnable, 1},
+        {RenderState::AlphaTestEnable, 0},  {RenderState::AlphaRef, 0},
+        {RenderState::AlphaFunc, CompareAlways}, {RenderState::AlphaBlendEnable, 0},
+        {RenderState::SrcBlend, BlendOne},  {RenderState::DestBlend, BlendZero},
+        {RenderState::CullMode, CullCounterClockwise}, {RenderState::FillMode, FillSolid},
+        {RenderState::Lighting, 1},         {RenderState::FogEnable, 0},
+        {RenderState::FogColor, 0},         {RenderState::StencilEnable, 0},
+        {RenderState::Clipping, 1},         {RenderState::EdgeAntialias, 0},
+        {RenderState::ClipPlaneEnable, 0},  {RenderState::VertexBlend, 0},
+        {RenderState::IndexedVertexBlendEnable, 0},
+    };
+    for (const auto& entry : renderDefaults)
+        render_[index(entry.state)] = entry.value;
+    for (uint32_t stage = 0; stage < StageCount; ++stage) {
+        uint32_t* s = stage_[stage];
+        s[index(StageState::ColorOp)] = stage == 0 ? OpModulate : OpDisable;
+        s[index(StageState::ColorArg1)] = ArgTexture;
+        s[index(StageState::ColorArg2)] = ArgCurrent;
+        s[index(StageState::AlphaOp)] = stage == 0 ? OpSelectArg1 : OpDisable;
+        s[index(StageState::AlphaArg1)] = ArgTexture;
+        s[index(StageState::AlphaArg2)] = ArgCurrent;
+        s[index(StageState::MinFilter)] = FilterPoint;
+        s[index(StageState::MagFilter)] = FilterPoint;
+        s[index(StageState::MipFilter)] = FilterNone;
+        s[index(StageState::AddressU)] = AddressWrap;
+        s[index(StageState::AddressV)] = AddressWrap;
+        s[index(StageState::TexCoordIndex)] = stage;
+        s[index(StageState::TextureTransformFlags)] = 0;
+    }
+}
+
+// --- a frame
+
+Result GlDevice::beginScene()
+{
+    if (inScene_)
+        return InvalidCall;
+    inScene_ = true;
+    return Ok;
+}
+
+Result GlDevice::endScene()
+{
+    if (!inScene_)
+        return InvalidCall;
+    inScene_ = false;
+    return Ok;
+}
+
+// Shows the back buffer: 1:1 at the top-left of a window, scaled with its aspect kept and
+// letterboxed in full screen. The back buffer is top row first and GL's window is bottom row
+// first, so this is the one place that flips.
+Result GlDevice::present()
+{
+    context_->makeCurrent();
+    if (!window_) {
+        glFlush();
+        return Ok;
+    }
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    window_->drawableSize(&drawableWidth, &drawableHeight);
+    const int width = static_cast<int>(mode_.width);
+    const int height = static_cast<int>(mode_.height);
+    int x0 = 0;
+    int y0 = drawableHeight - height;
+    int x1 = width;
+    int y1 = drawableHeight;
+    GLenum filter = GL_NEAREST;
+    if (!window_->windowed()) {
+        const double scale = std::min(double(drawableWidth) / width, double(drawableHeight) / height);
+        const int shownWidth = static_cast<int>(width * scale + 0.5);
+        const int shownHeight = static_cast<int>(height * scale + 0.5);
+        x0 = (drawableWidth - shownWidth) / 2;
+        y0 = (drawableHeight - shownHeight) / 2;
+        x1 = x0 + shownWidth;
+        y1 = y0 + shownHeight;
+        filter = GL_LINEAR;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->readFramebuffer());
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->texture()->name(), 0);
+    glBlitFramebuffer(0, 0, width, height, x0, y1, x1, y0, GL_COLOR_BUFFER_BIT, filter);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(context_->window());
+    return Ok;
+}
+
+bool GlDevice::bindTarget()
+{
+    context_->makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+    glViewport(0, 0, static_cast<GLsizei>(target_->width()), static_cast<GLsizei>(target_->height()));
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+Result GlDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil)
+{
+    bindTarget();
+    // Clearing ignores the write masks that drawing uses.
+    GLbitfield mask = 0;
+    if (flags & ClearTarget) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                     ((color >> 24) & 0xFF) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & ClearZBuffer) && depth_) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if ((flags & ClearStencil) && depth_ && depth_->format() == Format::D24S8) {
+        glStencilMask(0xFF);
+        glClearStencil(static_cast<GLint>(stencil & 0xFF));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClear(mask);
+    return Ok;
+}
+
+// --- states
+
+Result GlDevice::setRenderState(RenderState state, uint32_t value)
+{
+    if (index(state) >= RenderStateCount)
+        return InvalidCall;
+    if (isRecording_) {
+        recording_.renderSet[index(state)] = true;
+        recording_.render[index(state)] = value;
+        return Ok;
+    }
+    render_[index(state)] = value;
+    return Ok;
+}
+
+uint32_t GlDevice::renderState(RenderState state) const
+{
+    return index(state) < RenderStateCount ? render_[index(state)] : 0;
+}
+
+Result GlDevice::setTextureStageState(uint32_t stage, StageState state, uint32_t value)
+{
+    if (stage >= StageCount || index(state) >= StageStateCount)
+        return InvalidCall;
+    if (isRecording_) {
+        recording_.stageSet[stage][index(state)] = true;
+        recording_.stage[stage][index(state)] = value;
+        return Ok;
+    }
+    stage_[stage][index(state)] = value;
+    return Ok;
+}
+
+uint32_t GlDevice::textureStageState(uint32_t stage, StageState state) const
+{
+    return stage < StageCount && index(state) < StageStateCount ? stage_[stage][index(state)] : 0;
+}
+
+Result GlDevice::setTexture(uint32_t stage, Texture* texture)
+{
+    GlTexture* gl = dynamic_cast<GlTexture*>(texture);
+    if (stage >= StageCount || (texture && !gl))
+        return InvalidCall;
+    if (isRecording_) {
+        recording_.textureSet[stage] = true;
+        replace(recording_.texture[stage], gl);
+        return Ok;
+    }
+    replace(textures_[stage], gl);
+    return Ok;
+}
+
+// --- drawing
+
+Result GlDevice::createVertexBuffer(uint32_t length, uint32_t /*usage*/, uint32_t /*fvf*/, Pool /*pool*/,
+                                    VertexBuffer** buffer)
+{
+    if (!buffer)
+        return InvalidCall;
+    *buffer = nullptr;
+    if (length == 0 || length > (64u << 20))
+        return InvalidCall;
+    *buffer = new GlVertexBuffer(length);
+    return Ok;
+}
+
+Result GlDevice::setVertexShader(uint32_t fvf)
+{
+    if (!(fvf & FvfXyzRhw))
+        return InvalidCall;
+    fvf_ = fvf;
+    return Ok;
+}
+
+Result GlDevice::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride)
+{
+    GlVertexBuffer* gl = dynamic_cast<GlVertexBuffer*>(buffer);
+    if (stream != 0 || (buffer && !gl))
+        return InvalidCall;
+    replace(stream_, gl);
+    stride_ = stride;
+    return Ok;
+}
+
+Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount)
+{
+    GLenum mode = GL_TRIANGLES;
+    uint64_t vertices = primitiveCount;
+    switch (type) {
+    case PrimitiveType::TriangleList:
+        vertices *= 3;
+        break;
+    case PrimitiveType::LineList:
+        mode = GL_LINES;
+        vertices *= 2;
+        break;
+    case PrimitiveType::PointList:
+        mode = GL_POINTS;
+        break;
+    default:
+        return InvalidCall;
+    }
+    const uint32_t stride = stride_;
+    if (!stream_ || !(fvf_ & FvfXyzRhw) || stride < static_cast<uint32_t>(vertexStride(fvf_)))
+        return InvalidCall;
+    if (vertices == 0)
+        return Ok;
+    const uint64_t first = uint64_t(startVertex) * stride;
+    const uint64_t bytes = (vertices - 1) * stride + static_cast<uint32_t>(vertexStride(fvf_));
+    if (first + bytes > stream_->length())
+        return InvalidCall;
+
+    if (!bindTarget())
+        return Fail;
+    DrawStates states;
+    states.render = render_;
+    states.stage0 = stage_[0];
+    // A system-memory texture is never sampled: the stage reads as if nothing were bound.
+    const GlTexture* texture = textures_[0];
+    if (texture && texture->onGpu()) {
+        states.texture = texture->name();
+        states.textureHasMips = texture->levelCount() > 1;
+    }
+    states.targetWidth = target_->width();
+    states.targetHeight = target_->height();
+    states.targetHasAlpha = target_->format() != Format::X8R8G8B8;
+    program_->apply(states);
+
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), stream_->bytes() + first, GL_STREAM_DRAW);
+    // Position, then the optional colours and texture coordinates in the layout's order. Colours
+    // are 0xAARRGGBB words, which GL reads as BGRA bytes. A missing diffuse is white, a missing
+    // specular leaves no fog.
+    const GLsizei glStride = static_cast<GLsizei>(stride);
+    uintptr_t offset = 0;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, glStride, reinterpret_cast<const void*>(offset));
+    offset += 16;
+    auto colour = [&](GLuint location, bool present, float red, float green, float blue, float alpha) {
+        if (present) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, glStride,
+                                  reinterpret_cast<const void*>(offset));
+            offset += 4;
+        } else {
+            glDisableVertexAttribArray(location);
+            glVertexAttrib4f(location, red, green, blue, alpha);
+        }
+    };
+    colour(1, fvf_ & FvfDiffuse, 1, 1, 1, 1);
+    colour(2, fvf_ & FvfSpecular, 0, 0, 0, 1);
+    if (fvf_ & FvfTex1) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, glStride, reinterpret_cast<const void*>(offset));
+    } else {
+        glDisableVertexAttribArray(3);
+        glVertexAttrib4f(3, 0, 0, 0, 1);
+    }
+    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+    glBindVertexArray(0);
+    return Ok;
+}
+
+// --- queries
+
+Result GlDevice::displayMode(DisplayMode* mode) const
+{
+    if (!mode)
+        return InvalidCall;
+    *mode = mode_;
+    return Ok;
+}
+
+Result GlDevice::deviceCaps(Caps* caps) const
+{
+    if (!caps)
+        return InvalidCall;
+    const uint32_t largest = std::min<uint32_t>(static_cast<uint32_t>(context_->maxTextureSize()), 4096u);
+    caps->maxTextureWidth = largest;
+    caps->maxTextureHeight = largest;
+    return Ok;
+}
+
+// --- textures and surfaces
+
+Result GlDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                               Pool pool, Texture** texture)
+{
+    if (texture)
+        *texture = nullptr;
+    if ((usage & UsageRenderTarget) && !renderTargetTextures_)
+        return OutOfVideoMemory;
+    GlTexture* made = nullptr;
+    const Result result = GlTexture::create(context_, width, height, levels, usage, format, pool, &made);
+    if (texture)
+        *texture = made;
+    return result;
+}
+
+Result GlDevice::createDepthStencilSurface(uint32_t width, uint32_t height, Format format, Surface** surface)
+{
+    GlSurface* made = nullptr;
+    const Result result = GlSurface::createDepthStencil(context_, width, height, format, &made);
+    if (surface)
+        *surface = made;
+    else if (made)
+        made->release();
+    return result;
+}
+
+Result GlDevice::createImageSurface(uint32_t width, uint32_t height, Format format, Surface** surface)
+{
+    GlSurface* made = nullptr;
+    const Result result = GlSurface::createImage(width, height, format, &made);
+    if (surface)
+        *surface = made;
+    else if (made)
+        made->release();
+    return result;
+}
+
+// --- render targets
+
+Result GlDevice::renderTarget(Surface** surface)
+{
+    if (!surface)
+        return InvalidCall;
+    target_->addRef();
+    *surface = target_;
+    return Ok;
+}
+
+Result GlDevice::depthStencilSurface(Surface** surface)
+{
+    if (!surface)
+        return InvalidCall;
+    *surface = depth_;
+    if (!depth_)
+        return Fail;
+    depth_->addRef();
+    return Ok;
+}
+
+Result GlDevice::setRenderTarget(Surface* target, Surface* depthStencil)
+{
+    GlSurface* colour = target ? asGl(target) : target_;   // no target: keep the current one
+    GlSurface* depth = asGl(depthStencil);
+    if (!colour || !colour->onGpu() || !(colour->texture()->usage() & UsageRenderTarget) || colour->level() != 0 ||
+        (depthStencil && (!depth || depth->kind() != GlSurface::Kind::DepthStencil)) ||
+        (depth && (depth->width() < colour->width() || depth->height() < colour->height())))
+        return InvalidCall;
+    context_->makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour->texture()->name(), 0);
+    // D24S8 holds depth and stencil in one buffer, D16 depth alone; the attachment point not in
+    // use is emptied so a surface of the other kind does not linger there.
+    const bool withStencil = depth && depth->format() == Format::D24S8;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    if (depth)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, withStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, depth->renderbuffer());
+    replace(target_, colour);
+    replace(depth_, depth);
+    return bindTarget() ? Ok : Fail;
+}
+
+Result GlDevice::copyRects(Surface* source, const Rect* rects, uint32_t rectCount, Surface* destination,
+                           const Point* points)
+{
+    GlSurface* from = asGl(source);
+    GlSurface* to = asGl(destination);
+    if (!from || !to || from == to || from->format() != to->format() ||
+        from->kind() == GlSurface::Kind::DepthStencil || to->kind() == GlSurface::Kind::DepthStencil)
+        return InvalidCall;
+    const Rect whole = {0, 0, static_cast<int32_t>(from->width()), static_cast<int32_t>(from->height())};
+    const uint32_t count = (rects && rectCount > 0) ? rectCount : 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        const Rect* asked = (rects && rectCount > 0) ? &rects[i] : &whole;
+        Rect area;
+        if (!validRect(asked, from->width(), from->height(), &area))
+            return InvalidCall;
+        const Point at = (points && rects && rectCount > 0) ? points[i] : Point{area.left, area.top};
+        const Point place = (rects && rectCount > 0) ? at : Point{0, 0};
+        if (place.x < 0 || place.y < 0)
+            return InvalidCall;
+        // Clipped to the destination.
+        area.right = static_cast<int32_t>(std::min<int64_t>(area.right, area.left + int64_t(to->width()) - place.x));
+        area.bottom =
+            static_cast<int32_t>(std::min<int64_t>(area.bottom, area.top + int64_t(to->height()) - place.y));
+        if (area.right > area.left && area.bottom > area.top)
+            copyOne(from, area, to, place);
+    }
+    return Ok;
+}
+
+// Copies one rectangle between two surfaces of one format, wherever each holds its pixels.
+void GlDevice::copyOne(GlSurface* source, const Rect& from, GlSurface* destination, Point to)
+{
+    const int width = from.right - from.left;
+    const int height = from.bottom - from.top;
+    const int bpp = bytesPerPixel(source->format());
+    GlFormat gl;
+    glColorFormat(source->format(), &gl);
+    context_->makeCurrent();
+
+    if (!source->onGpu() && !destination->onGpu()) {
+        const uint8_t* in = source->memory() + size_t(from.top) * source->pitch() + size_t(from.left) * bpp;
+        uint8_t* out = destination->memory() + size_t(to.y) * destination->pitch() + size_t(to.x) * bpp;
+        for (int row = 0; row < height; ++row)
+            std::memmove(out + size_t(row) * destination->pitch(), in + size_t(row) * source->pitch(),
+                         size_t(width) * bpp);
+        return;
+    }
+    if (!source->onGpu()) {
+        glBindTexture(GL_TEXTURE_2D, destination->texture()->name());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(source->width()));
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), to.x, to.y, width, height, gl.format,
+                        gl.type, source->memory() + size_t(from.top) * source->pitch() + size_t(from.left) * bpp);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->readFramebuffer());
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source->texture()->name(),
+                           static_cast<GLint>(source->level()));
+    if (!destination->onGpu()) {
+        uint8_t* out = destination->memory() + size_t(to.y) * destination->pitch() + size_t(to.x) * bpp;
+        glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(destination->width()));
+        glReadPixels(from.left, from.top, width, height, gl.format, gl.type, out);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        clearUnusedBytes(destination->format(), out, width, height, destination->pitch());
+    } else {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->drawFramebuffer());
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               destination->texture()->name(), static_cast<GLint>(destination->level()));
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.x, to.y, to.x + width, to.y + height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    }
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// --- state blocks
+
+Result GlDevice::beginStateBlock()
+{
+    if (isRecording_)
+        return InvalidCall;
+    isRecording_ = true;
+    return Ok;
+}
+
+Result GlDevice::endStateBlock(StateBlock* block)
+{
+    if (!isRecording_ || !block)
+        return InvalidCall;
+    isRecording_ = false;
+    blocks_.push_back(recording_);   // the block takes over the recording's texture references
+    recording_ = GlStateBlock();
+    *block = static_cast<StateBlock>(blocks_.size());
+    return Ok;
+}
+
+GlStateBlock* GlDevice::stateBlock(StateBlock block)
+{
+    if (block == 0 || block > blocks_.size() || isRecording_)
+        return nullptr;
+    return &blocks_[block - 1];
+}
+
+Result GlDevice::captureStateBlock(StateBlock block)
+{
+    GlStateBlock* recorded = stateBlock(block);
+    if (!recorded)
+        return InvalidCall;
+    for (uint32_t i = 0; i < RenderStateCount; ++i)
+        if (recorded->renderSet[i])
+            recorded->render[i] = render_[i];
+    for (uint32_t stage = 0; stage < StageCount; ++stage) {
+        for (uint32_t i = 0; i < StageStateCount; ++i)
+            if (recorded->stageSet[stage][i])
+                recorded->stage[stage][i] = stage_[stage][i];
+        if (recorded->textureSet[stage])
+            replace(recorded->texture[stage], textures_[stage]);
+    }
+    return Ok;
+}
+
+Result GlDevice::applyStateBlock(StateBlock block)
+{
+    GlStateBlock* recorded = stateBlock(block);
+    if (!recorded)
+        return InvalidCall;
+    for (uint32_t i = 0; i < RenderStateCount; ++i)
+        if (recorded->renderSet[i])
+            render_[i] = recorded->render[i];
+    for (uint32_t stage = 0; stage < StageCount; ++stage) {
+        for (uint32_t i = 0; i < StageStateCount; ++i)
+            if (recorded->stageSet[stage][i])
+                stage_[stage][i] = recorded->stage[stage][i];
+        if (recorded->textureSet[stage])
+            replace(textures_[stage], recorded->texture[stage]);
+    }
+    return Ok;
+}
+
+}  // namespace gfx

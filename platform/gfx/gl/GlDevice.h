@@ -1,0 +1,110 @@
+#pragma once
+// The OpenGL device: draws pre-transformed vertices into an offscreen back buffer (or a texture
+// that has become the render target) and shows the back buffer in the window on present.
+//
+// What it keeps: the render and texture-stage states as set, references to the textures bound to
+// the stages, to the render target and its depth surface, to the stream's vertex buffer, and the
+// recorded state blocks. GL state is set afresh from these before every draw, clear and copy.
+
+#include "platform/gfx/Device.h"
+#include "platform/gfx/gl/GlContext.h"
+#include "platform/gfx/gl/GlProgram.h"
+#include "platform/gfx/gl/GlStateBlock.h"
+
+#include <memory>
+#include <vector>
+
+namespace win {
+class Window;
+}
+
+namespace gfx {
+
+struct GlOptions;
+class GlSurface;
+class GlTexture;
+class GlVertexBuffer;
+
+class GlDevice : public Device {
+public:
+    static Result create(win::Window* window, const PresentParameters& parameters, const GlOptions& options,
+                         Device** device);
+
+    Result beginScene() override;
+    Result endScene() override;
+    Result present() override;
+    Result clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
+
+    Result setRenderState(RenderState state, uint32_t value) override;
+    uint32_t renderState(RenderState state) const override;
+    Result setTextureStageState(uint32_t stage, StageState state, uint32_t value) override;
+    uint32_t textureStageState(uint32_t stage, StageState state) const override;
+    Result setTexture(uint32_t stage, Texture* texture) override;
+
+    Result createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
+                              VertexBuffer** buffer) override;
+    Result setVertexShader(uint32_t fvf) override;
+    Result setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) override;
+    Result drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
+
+    Result displayMode(DisplayMode* mode) const override;
+    uint32_t availableTextureMem() const override { return textureMem_; }
+    Result deviceCaps(Caps* caps) const override;
+
+    Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                         Texture** texture) override;
+    Result createDepthStencilSurface(uint32_t width, uint32_t height, Format format, Surface** surface) override;
+    Result createImageSurface(uint32_t width, uint32_t height, Format format, Surface** surface) override;
+
+    Result renderTarget(Surface** surface) override;
+    Result depthStencilSurface(Surface** surface) override;
+    Result setRenderTarget(Surface* target, Surface* depthStencil) override;
+    Result copyRects(Surface* source, const Rect* rects, uint32_t rectCount, Surface* destination,
+                     const Point* points) override;
+
+    Result beginStateBlock() override;
+    Result endStateBlock(StateBlock* block) override;
+    Result captureStateBlock(StateBlock block) override;
+    Result applyStateBlock(StateBlock block) override;
+
+private:
+    GlDevice() = default;
+    ~GlDevice() override;
+
+    void setDefaultStates();
+    // Binds the render-target framebuffer with the current target and depth surface attached.
+    bool bindTarget();
+    void copyOne(GlSurface* source, const Rect& from, GlSurface* destination, Point to);
+    GlStateBlock* stateBlock(StateBlock block);
+
+    ContextRef context_;
+    win::Window* window_ = nullptr;
+    std::unique_ptr<GlProgram> program_;
+    GLuint vertexArray_ = 0;
+    GLuint vertexBuffer_ = 0;
+    GLuint targetFramebuffer_ = 0;
+
+    GlSurface* backBuffer_ = nullptr;
+    GlSurface* autoDepth_ = nullptr;
+    GlSurface* target_ = nullptr;
+    GlSurface* depth_ = nullptr;
+
+    uint32_t render_[RenderStateCount] = {};
+    uint32_t stage_[StageCount][StageStateCount] = {};
+    GlTexture* textures_[StageCount] = {};
+
+    uint32_t fvf_ = 0;
+    GlVertexBuffer* stream_ = nullptr;
+    uint32_t stride_ = 0;
+
+    DisplayMode mode_;
+    uint32_t textureMem_ = 0;
+    bool renderTargetTextures_ = true;
+    bool inScene_ = false;
+
+    std::vector<GlStateBlock> blocks_;
+    GlStateBlock recording_;
+    bool isRecording_ = false;
+};
+
+}  // namespace gfx

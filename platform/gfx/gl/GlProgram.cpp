@@ -1,0 +1,282 @@
+#include "platform/gfx/gl/GlProgram.h"
+
+namespace gfx {
+
+namespace {
+
+// Pre-transformed vertices: x, y in pixels with pixel centres at integer coordinates (GL puts them
+// at half-integers, hence the half-pixel shift), y growing downwards. Screen row 0 goes to
+// framebuffer row 0, which keeps every rendered image top row first in memory. z is the depth
+// value itself. w = 1 / rhw makes GL interpolate colours, fog and texture coordinates
+// perspective-correctly, as the rhw asks.
+const char* const vertexSource = R"(#version 330 core
+layout(location = 0) in vec4 position;   // x, y, z, rhw
+layout(location = 1) in vec4 diffuse;
+layout(location = 2) in vec4 specular;
+layout(location = 3) in vec2 texCoord;
+uniform vec2 targetSize;
+out vec4 vDiffuse;
+out float vFog;
+out vec2 vTexCoord;
+void main()
+{
+    vec2 ndc = (position.xy + 0.5) * 2.0 / targetSize - 1.0;
+    float w = position.w > 0.0 ? 1.0 / position.w : 1.0;
+    gl_Position = vec4(ndc * w, (position.z * 2.0 - 1.0) * w, w);
+    vDiffuse = diffuse;
+    vFog = specular.a;
+    vTexCoord = texCoord;
+}
+)";
+
+// Stage 0 of the texture blender, then vertex fog, then the alpha test. Operation and argument
+// numbers are the device's: 1 disable, 2 select arg 1, 3 select arg 2, 4 modulate (others
+// modulate too); 0 diffuse, 1 current (the diffuse colour at stage 0), 2 texture.
+const char* const fragmentSource = R"(#version 330 core
+in vec4 vDiffuse;
+in float vFog;
+in vec2 vTexCoord;
+uniform sampler2D image;
+uniform ivec3 colorStage;    // operation, argument 1, argument 2
+uniform ivec3 alphaStage;
+uniform bool fog;
+uniform vec3 fogColor;
+uniform ivec3 alphaTest;     // enabled, comparison, reference 0..255
+out vec4 fragment;
+
+vec4 argument(int which, vec4 texel)
+{
+    return (which & 15) == 2 ? texel : vDiffuse;
+}
+
+vec4 combine(int operation, vec4 a, vec4 b)
+{
+    if (operation == 2)
+        return a;
+    if (operation == 3)
+        return b;
+    return a * b;
+}
+
+bool passes(int comparison, int value, int reference)
+{
+    switch (comparison) {
+    case 1: return false;
+    case 2: return value < reference;
+    case 3: return value == reference;
+    case 4: return value <= reference;
+    case 5: return value > reference;
+    case 6: return value != reference;
+    case 7: return value >= reference;
+    default: return true;
+    }
+}
+
+void main()
+{
+    vec4 texel = texture(image, vTexCoord);
+    vec4 color = vDiffuse;
+    if (colorStage.x != 1) {
+        color.rgb = combine(colorStage.x, argument(colorStage.y, texel), argument(colorStage.z, texel)).rgb;
+        if (alphaStage.x != 1)
+            color.a = combine(alphaStage.x, argument(alphaStage.y, texel), argument(alphaStage.z, texel)).a;
+    }
+    // Vertex fog: the interpolated specular alpha is how much of the colour survives the fog.
+    if (fog)
+        color.rgb = mix(fogColor, color.rgb, clamp(vFog, 0.0, 1.0));
+    if (alphaTest.x != 0 && !passes(alphaTest.y, int(round(clamp(color.a, 0.0, 1.0) * 255.0)), alphaTest.z))
+        discard;
+    fragment = color;
+}
+)";
+
+GLuint compile(GLenum kind, const char* source, std::string* error)
+{
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error)
+            *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLenum blendFactor(uint32_t blend)
+{
+    switch (blend) {
+    case BlendZero: return GL_ZERO;
+    case BlendOne: return GL_ONE;
+    case BlendSrcColor: return GL_SRC_COLOR;
+    case BlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case BlendSrcAlpha: return GL_SRC_ALPHA;
+    case BlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case 7: return GL_DST_ALPHA;
+    case 8: return GL_ONE_MINUS_DST_ALPHA;
+    case 9: return GL_DST_COLOR;
+    case 10: return GL_ONE_MINUS_DST_COLOR;
+    case 11: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+    }
+}
+
+GLint wrapMode(uint32_t address)
+{
+    return address == AddressClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+}
+
+GLint minifyFilter(uint32_t minFilter, uint32_t mipFilter, bool hasMips)
+{
+    const bool linear = minFilter == FilterLinear;
+    if (!hasMips || mipFilter == FilterNone)
+        return linear ? GL_LINEAR : GL_NEAREST;
+    if (mipFilter == FilterLinear)
+        return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+}
+
+}  // namespace
+
+bool GlProgram::create(std::string* error)
+{
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
+    const GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
+    if (!fragment) {
+        glDeleteShader(vertex);
+        return false;
+    }
+    program_ = glCreateProgram();
+    GlContext::countObjects(1);
+    glAttachShader(program_, vertex);
+    glAttachShader(program_, fragment);
+    glLinkProgram(program_);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+        if (error)
+            *error = std::string("shader program does not link: ") + log;
+        return false;
+    }
+    targetSize_ = glGetUniformLocation(program_, "targetSize");
+    colorStage_ = glGetUniformLocation(program_, "colorStage");
+    alphaStage_ = glGetUniformLocation(program_, "alphaStage");
+    fog_ = glGetUniformLocation(program_, "fog");
+    fogColor_ = glGetUniformLocation(program_, "fogColor");
+    alphaTest_ = glGetUniformLocation(program_, "alphaTest");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "image"), 0);
+
+    glGenSamplers(1, &sampler_);
+    glGenTextures(1, &white_);
+    GlContext::countObjects(2);
+    const uint32_t white = 0xFFFFFFFFu;
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+GlProgram::~GlProgram()
+{
+    // The owner makes the context current before it lets the program go.
+    if (program_) {
+        glDeleteProgram(program_);
+        GlContext::countObjects(-1);
+    }
+    if (sampler_) {
+        glDeleteSamplers(1, &sampler_);
+        glDeleteTextures(1, &white_);
+        GlContext::countObjects(-2);
+    }
+}
+
+void GlProgram::apply(const DrawStates& states)
+{
+    const uint32_t* rs = states.render;
+    const uint32_t* ts = states.stage0;
+    auto render = [rs](RenderState state) { return rs[static_cast<uint32_t>(state)]; };
+    auto stage = [ts](StageState state) { return static_cast<GLint>(ts[static_cast<uint32_t>(state)]); };
+
+    glUseProgram(program_);
+    glUniform2f(targetSize_, static_cast<float>(states.targetWidth), static_cast<float>(states.targetHeight));
+    glUniform3i(colorStage_, stage(StageState::ColorOp), stage(StageState::ColorArg1), stage(StageState::ColorArg2));
+    glUniform3i(alphaStage_, stage(StageState::AlphaOp), stage(StageState::AlphaArg1), stage(StageState::AlphaArg2));
+    glUniform1i(fog_, render(RenderState::FogEnable) ? 1 : 0);
+    const uint32_t fogColor = render(RenderState::FogColor);
+    glUniform3f(fogColor_, ((fogColor >> 16) & 0xFF) / 255.0f, ((fogColor >> 8) & 0xFF) / 255.0f,
+                (fogColor & 0xFF) / 255.0f);
+    glUniform3i(alphaTest_, render(RenderState::AlphaTestEnable) ? 1 : 0,
+                static_cast<GLint>(render(RenderState::AlphaFunc)),
+                static_cast<GLint>(render(RenderState::AlphaRef) & 0xFF));
+
+    // A stage without a texture samples opaque white, so the default modulate shows vertex colours.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, states.texture ? states.texture : white_);
+    glBindSampler(0, sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER,
+                        stage(StageState::MagFilter) == FilterLinear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER,
+                        minifyFilter(ts[uint32_t(StageState::MinFilter)], ts[uint32_t(StageState::MipFilter)],
+                                     states.textureHasMips));
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, wrapMode(ts[uint32_t(StageState::AddressU)]));
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, wrapMode(ts[uint32_t(StageState::AddressV)]));
+
+    // The depth test compares less-or-equal, as the show expects it; without a depth test GL
+    // writes no depth either, as the show expects as well.
+    if (render(RenderState::ZEnable))
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(render(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+    glDisable(GL_STENCIL_TEST);
+
+    if (render(RenderState::AlphaBlendEnable)) {
+        glEnable(GL_BLEND);
+        glBlendFunc(blendFactor(render(RenderState::SrcBlend)), blendFactor(render(RenderState::DestBlend)));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, states.targetHasAlpha ? GL_TRUE : GL_FALSE);
+
+    // Screen y grows downwards and reaches GL unflipped, so a triangle that is clockwise on the
+    // screen is counter-clockwise to GL: GL's front faces are the screen's clockwise ones.
+    glFrontFace(GL_CCW);
+    switch (render(RenderState::CullMode)) {
+    case CullClockwise:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        break;
+    case CullCounterClockwise:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        break;
+    default:
+        glDisable(GL_CULL_FACE);
+        break;
+    }
+    switch (render(RenderState::FillMode)) {
+    case FillPoint:
+        glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+        break;
+    case FillWireframe:
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        break;
+    default:
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        break;
+    }
+}
+
+}  // namespace gfx

@@ -1,0 +1,90 @@
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+namespace win {
+
+std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::string* error)
+{
+    auto fail = [error](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return std::unique_ptr<Window>();
+    };
+    if (settings.width <= 0 || settings.height <= 0)
+        return fail("window size must be positive, got " + std::to_string(settings.width) + " x " +
+                    std::to_string(settings.height));
+    // SDL counts subsystem starts, so every window holds one start of the video subsystem.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+
+    // Created hidden: the show makes its device first and shows the window afterwards.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (!settings.windowed)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), settings.x, settings.y, settings.width,
+                                          settings.height, flags);
+    if (!window) {
+        const std::string reason = std::string("cannot create the window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail(reason);
+    }
+    // The arrow in a window, no cursor at all over a full-screen show.
+    SDL_ShowCursor(settings.windowed ? SDL_ENABLE : SDL_DISABLE);
+    return std::unique_ptr<Window>(new Window(window, settings));
+}
+
+Window::Window(SDL_Window* window, const WindowSettings& settings) : window_(window), settings_(settings) {}
+
+Window::~Window()
+{
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::show()
+{
+    if (!settings_.hidden)
+        SDL_ShowWindow(window_);
+}
+
+bool Window::peekMessage(Message* message)
+{
+    SDL_Event event;
+    if (!SDL_PollEvent(&event))
+        return false;
+    Message result = Message::Other;
+    switch (event.type) {
+    case SDL_QUIT:
+        result = Message::Quit;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            result = Message::Quit;
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_ESCAPE)
+            result = Message::Quit;
+        break;
+    default:
+        break;
+    }
+    if (message)
+        *message = result;
+    return true;
+}
+
+void Window::drawableSize(int* width, int* height) const
+{
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0)
+        SDL_GetWindowSize(window_, &w, &h);
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+}
+
+}  // namespace win

@@ -1,0 +1,198 @@
+// Render states: the defaults of a fresh device, blending, the alpha test and vertex fog.
+
+#include "GlDeviceFixture.h"
+
+namespace gfx::test {
+namespace {
+
+using States = GlDeviceTest;
+
+TEST_F(States, AFreshDeviceHasTheDefaultStates)
+{
+    ASSERT_TRUE(makeDevice());
+    device_->setRenderState(RenderState::CullMode, CullCounterClockwise);   // the fixture set none
+    const struct {
+        RenderState state;
+        uint32_t value;
+    } render[] = {
+        {RenderState::ZEnable, 1},          {RenderState::ZWriteEnable, 1},
+        {RenderState::AlphaTestEnable, 0},  {RenderState::AlphaFunc, CompareAlways},
+        {RenderState::AlphaBlendEnable, 0}, {RenderState::SrcBlend, BlendOne},
+        {RenderState::DestBlend, BlendZero}, {RenderState::CullMode, CullCounterClockwise},
+        {RenderState::FillMode, FillSolid}, {RenderState::FogEnable, 0},
+        {RenderState::StencilEnable, 0},    {RenderState::Lighting, 1},
+    };
+    for (const auto& r : render)
+        EXPECT_EQ(device_->renderState(r.state), r.value) << "render state " << uint32_t(r.state);
+    const struct {
+        uint32_t stage;
+        StageState state;
+        uint32_t value;
+    } stage[] = {
+        {0, StageState::ColorOp, OpModulate},     {0, StageState::ColorArg1, ArgTexture},
+        {0, StageState::ColorArg2, ArgCurrent},   {0, StageState::AlphaOp, OpSelectArg1},
+        {0, StageState::AlphaArg1, ArgTexture},   {0, StageState::MinFilter, FilterPoint},
+        {0, StageState::MagFilter, FilterPoint},  {0, StageState::MipFilter, FilterNone},
+        {0, StageState::AddressU, AddressWrap},   {0, StageState::AddressV, AddressWrap},
+        {1, StageState::ColorOp, OpDisable},      {1, StageState::AlphaOp, OpDisable},
+        {1, StageState::TexCoordIndex, 1},
+    };
+    for (const auto& s : stage)
+        EXPECT_EQ(device_->textureStageState(s.stage, s.state), s.value)
+            << "stage " << s.stage << " state " << uint32_t(s.state);
+}
+
+TEST_F(States, StatesReadBackAsSetAndBadOnesAreRefused)
+{
+    EXPECT_EQ(device_->setRenderState(RenderState::FogColor, 0x123456), Ok);
+    EXPECT_EQ(device_->renderState(RenderState::FogColor), 0x123456u);
+    EXPECT_EQ(device_->setRenderState(RenderState::ClipPlaneEnable, 0), Ok);
+    EXPECT_EQ(device_->setTextureStageState(1, StageState::ColorOp, OpModulate), Ok);
+    EXPECT_EQ(device_->textureStageState(1, StageState::ColorOp), uint32_t(OpModulate));
+    EXPECT_EQ(device_->setRenderState(RenderState::Count, 1), InvalidCall);
+    EXPECT_EQ(device_->setTextureStageState(8, StageState::ColorOp, OpDisable), InvalidCall);
+}
+
+TEST_F(States, BlendFactorsMixTheSourceWithTheTarget)
+{
+    // Target 0x204060, source 0x80 alpha with colour 0xC0A080.
+    struct Case {
+        uint32_t source, destination;
+        uint32_t expected;
+    } cases[] = {
+        {BlendOne, BlendZero, 0xC0A080},
+        {BlendZero, BlendOne, 0x204060},
+        {BlendOne, BlendOne, 0xE0E0E0},
+        {BlendSrcAlpha, BlendInvSrcAlpha, 0x707070},
+        {BlendSrcColor, BlendZero, 0x906440},
+        {BlendZero, BlendInvSrcColor, 0x081830},
+        {BlendSrcAlpha, BlendOne, 0x8090A0},
+    };
+    device_->setRenderState(RenderState::AlphaBlendEnable, 1);
+    device_->setRenderState(RenderState::ZEnable, 0);
+    for (const Case& c : cases) {
+        device_->setRenderState(RenderState::SrcBlend, c.source);
+        device_->setRenderState(RenderState::DestBlend, c.destination);
+        device_->clear(ClearTarget, 0xFF204060, 1.0f, 0);
+        device_->setTextureStageState(0, StageState::AlphaArg1, ArgDiffuse);
+        draw(PrimitiveType::TriangleList, quad(0, 0, 8, 8, 0x80C0A080));
+        const uint32_t got = pixel(4, 4);
+        for (int shift = 0; shift <= 16; shift += 8)
+            EXPECT_NEAR(int((got >> shift) & 0xFF), int((c.expected >> shift) & 0xFF), 2)
+                << "blend " << c.source << ", " << c.destination << " channel " << shift;
+    }
+}
+
+TEST_F(States, BlendingOffWritesTheSourceAsIs)
+{
+    device_->setRenderState(RenderState::SrcBlend, BlendZero);
+    device_->setRenderState(RenderState::DestBlend, BlendOne);
+    device_->clear(ClearTarget | ClearZBuffer, 0xFF204060, 1.0f, 0);
+    draw(PrimitiveType::TriangleList, quad(0, 0, 8, 8, 0x80C0A080));
+    EXPECT_EQ(pixel(4, 4), 0xC0A080u);
+}
+
+TEST_F(States, TheAlphaTestComparesAlphaWithTheReference)
+{
+    struct Case {
+        uint32_t function;
+        uint32_t reference;
+        bool drawn;   // for alpha 0x80
+    } cases[] = {
+        {CompareGreaterEqual, 0x80, true}, {CompareGreaterEqual, 0x81, false}, {CompareGreater, 0x80, false},
+        {CompareLess, 0x81, true},         {CompareEqual, 0x80, true},         {CompareNotEqual, 0x80, false},
+        {CompareNever, 0, false},          {CompareAlways, 0xFF, true},        {CompareLessEqual, 0x7F, false},
+    };
+    device_->setTextureStageState(0, StageState::AlphaArg1, ArgDiffuse);
+    device_->setRenderState(RenderState::AlphaTestEnable, 1);
+    for (const Case& c : cases) {
+        device_->setRenderState(RenderState::AlphaFunc, c.function);
+        device_->setRenderState(RenderState::AlphaRef, c.reference);
+        device_->clear(ClearTarget | ClearZBuffer, 0, 1.0f, 0);
+        draw(PrimitiveType::TriangleList, quad(0, 0, 8, 8, 0x80FFFFFF));
+        EXPECT_EQ(pixel(4, 4) != 0, c.drawn) << "function " << c.function << " reference " << c.reference;
+    }
+    device_->setRenderState(RenderState::AlphaTestEnable, 0);
+    device_->setRenderState(RenderState::AlphaFunc, CompareNever);
+    draw(PrimitiveType::TriangleList, quad(0, 0, 8, 8, 0x80FFFFFF));
+    EXPECT_NE(pixel(4, 4), 0u) << "a disabled alpha test lets everything through";
+}
+
+TEST_F(States, VertexFogMixesTowardsTheFogColourBySpecularAlpha)
+{
+    struct Case {
+        const char* name;
+        uint32_t fogEnable;
+        uint32_t specularAlpha;
+        uint32_t expected;
+    } cases[] = {
+        {"no fog at 255", 1, 0xFF, 0xFF0000},
+        {"all fog at 0", 1, 0x00, 0x0000FF},
+        {"half way", 1, 0x80, 0x7F0080},
+        {"fog off ignores the factor", 0, 0x00, 0xFF0000},
+    };
+    device_->setRenderState(RenderState::FogColor, 0x0000FF);
+    for (const Case& c : cases) {
+        device_->setRenderState(RenderState::FogEnable, c.fogEnable);
+        std::vector<Vertex> vertices = quad(0, 0, 8, 8, 0xFFFF0000);
+        for (Vertex& v : vertices)
+            v.specular = c.specularAlpha << 24;
+        device_->clear(ClearTarget | ClearZBuffer, 0, 1.0f, 0);
+        draw(PrimitiveType::TriangleList, vertices);
+        const uint32_t got = pixel(4, 4);
+        for (int shift = 0; shift <= 16; shift += 8)
+            EXPECT_NEAR(int((got >> shift) & 0xFF), int((c.expected >> shift) & 0xFF), 2)
+                << c.name << " channel " << shift;
+    }
+}
+
+TEST_F(States, FogComesAfterTexturingAndBeforeBlending)
+{
+    // Fogged fully to white, then added onto a grey target: white saturates whatever the texture.
+    Texture* texture = makeTexture(2, 2, Format::X8R8G8B8, {0x000000});
+    device_->setTexture(0, texture);
+    device_->setRenderState(RenderState::FogEnable, 1);
+    device_->setRenderState(RenderState::FogColor, 0x408000);
+    device_->setRenderState(RenderState::AlphaBlendEnable, 1);
+    device_->setRenderState(RenderState::SrcBlend, BlendOne);
+    device_->setRenderState(RenderState::DestBlend, BlendOne);
+    device_->clear(ClearTarget | ClearZBuffer, 0xFF101010, 1.0f, 0);
+    std::vector<Vertex> vertices = texturedQuad(0, 0, 8, 8);
+    for (Vertex& v : vertices)
+        v.specular = 0;
+    draw(PrimitiveType::TriangleList, vertices);
+    EXPECT_EQ(pixel(4, 4), 0x509010u);
+    device_->setTexture(0, nullptr);
+    texture->release();
+}
+
+TEST_F(States, TheFontLayoutDrawsWithoutSpecular)
+{
+    // x, y, z, rhw, diffuse, u, v: 28 bytes.
+    struct FontVertex {
+        float x, y, z, rhw;
+        uint32_t diffuse;
+        float u, v;
+    };
+    static_assert(sizeof(FontVertex) == 28);
+    const FontVertex corners[] = {{0, 0, 0.9f, 1, 0xFF00FF00, 0, 0}, {8, 0, 0.9f, 1, 0xFF00FF00, 1, 0},
+                                  {0, 8, 0.9f, 1, 0xFF00FF00, 0, 1}};
+    VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(device_->createVertexBuffer(sizeof corners, UsageWriteOnly | UsageDynamic, 0, Pool::Default, &buffer), Ok);
+    void* memory = nullptr;
+    ASSERT_EQ(buffer->lock(0, 0, &memory, LockDiscard), Ok);
+    std::memcpy(memory, corners, sizeof corners);
+    buffer->unlock();
+    device_->setRenderState(RenderState::FogEnable, 1);   // no specular: no fog either
+    device_->setVertexShader(FvfFontVertex);
+    device_->setStreamSource(0, buffer, sizeof(FontVertex));
+    device_->clear(ClearTarget | ClearZBuffer, 0, 1.0f, 0);
+    EXPECT_EQ(device_->drawPrimitive(PrimitiveType::TriangleList, 0, 1), Ok);
+    EXPECT_EQ(pixel(1, 1), 0x00FF00u);
+    EXPECT_EQ(device_->drawPrimitive(PrimitiveType::TriangleList, 1, 1), InvalidCall) << "past the buffer's end";
+    device_->setStreamSource(0, nullptr, 0);
+    buffer->release();
+}
+
+}  // namespace
+}  // namespace gfx::test
