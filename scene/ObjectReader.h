@@ -1,13 +1,17 @@
 #pragma once
-// The reader of LightWave object files (LWOB). On failure it returns false and prints one line on
-// stderr naming the file and the reason.
+// The reader of LightWave object files (LWOB). The reader finds the chunks it needs by their tags
+// and reads fixed places behind them; every read is checked against the file. A file it cannot
+// open or use is refused: false, with the line "<path>: <reason>" put into *failure when the
+// caller gives one, and printed on stderr otherwise.
 
 #include "scene/Scene.h"
+
+#include <string>
 
 // Fills the object from the file: points (x 100), polygons, the colour, flags and transparency of
 // the first surface, and the first colour texture with its texture coordinates. The object's
 // camera, device and picture registry are set beforehand.
-bool readObject(SceneObject& object, const char* path);
+bool readObject(SceneObject& object, const char* path, std::string* failure = nullptr);
 
 // Reads only the first surface's flags and transparency.
-bool readSurfaceFlags(SceneObject& object, const char* path);
+bool readSurfaceFlags(SceneObject& object, const char* path, std::string* failure = nullptr);

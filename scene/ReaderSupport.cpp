@@ -1,0 +1,63 @@
+#include "scene/ReaderSupport.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+bool readWholeFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+bool refuseFile(std::string* failure, std::string_view path, std::string_view reason)
+{
+    std::string line;
+    line.append(path).append(": ").append(reason);
+    if (failure) {
+        *failure = std::move(line);
+    } else {
+        std::fprintf(stderr, "sarvelin: %s\n", line.c_str());
+        std::fflush(stderr);
+    }
+    return false;
+}
+
+namespace {
+
+bool isRegistered(const PictureRegistry& registry, const Picture* picture)
+{
+    for (const Picture* entry = registry.head; entry; entry = entry->next)
+        if (entry == picture)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+Picture* findOrLoadImage(PictureRegistry* registry, gfx::Device* device, const std::string& path,
+                         std::unique_ptr<Picture>& keeper, bool& loaded)
+{
+    loaded = true;
+    auto fresh = std::make_unique<Picture>();
+    fresh->device = device;
+    if (!registry) {
+        loaded = false;
+        keeper = std::move(fresh);
+        return keeper.get();
+    }
+    Picture* found = fresh.get();
+    findOrLoadSurfaceImage(*registry, path.c_str(), &found);
+    if (found != fresh.get())
+        return found;  // already loaded from that file; the fresh picture is not needed
+    if (isRegistered(*registry, found)) {
+        fresh.release();  // the registry owns it now
+        return found;
+    }
+    loaded = false;
+    keeper = std::move(fresh);
+    return keeper.get();
+}

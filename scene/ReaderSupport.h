@@ -1,0 +1,23 @@
+#pragma once
+// What the scene and object readers share: reading a whole file, reporting why a file is refused,
+// and finding or loading a surface image in the picture registry.
+
+#include "scene/Scene.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Reads the whole file into bytes; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& bytes);
+
+// Refuses a file: the line "<path>: <reason>" goes into *failure when the caller gave one,
+// otherwise onto stderr. Always returns false.
+bool refuseFile(std::string* failure, std::string_view path, std::string_view reason);
+
+// The picture for an image file: the registered one of that path, or a fresh picture on the
+// device that is loaded and registered. A fresh picture that could not be loaded (or with no
+// registry to hold it) is handed to keeper, which then owns it; it holds no texture, and loaded
+// is set false.
+Picture* findOrLoadImage(PictureRegistry* registry, gfx::Device* device, const std::string& path,
+                         std::unique_ptr<Picture>& keeper, bool& loaded);
