@@ -1,0 +1,134 @@
+// Decoding image files: each supported kind gives its pixels, and damaged or absurd files fail
+// without ending the process.
+
+#include "platform/image/FixtureImages.h"
+#include "platform/image/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using fixtures::Pixels;
+
+// A 3 x 2 picture with distinct corners.
+Pixels sampleImage(bool withAlpha)
+{
+    Pixels p = Pixels::filled(3, 2, 0xFF808080u);
+    p.at(0, 0) = 0xFFFF0000u;
+    p.at(2, 0) = withAlpha ? 0x4000FF00u : 0xFF00FF00u;
+    p.at(0, 1) = withAlpha ? 0x000000FFu : 0xFF0000FFu;
+    p.at(2, 1) = 0xFFFFFFFFu;
+    return p;
+}
+
+bool decode(const std::vector<uint8_t>& bytes, image::Image& out)
+{
+    return image::decodeImage(bytes.data(), bytes.size(), out);
+}
+
+int channelDistance(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return worst;
+}
+
+TEST(ImageDecode, LosslessKindsGiveExactPixelsAndTellWhetherTheyHaveAlpha)
+{
+    struct Case {
+        const char* kind;
+        std::vector<uint8_t> bytes;
+        bool hasAlpha;
+    };
+    const Case cases[] = {
+        {"PNG with alpha", fixtures::encodePng(sampleImage(true), true), true},
+        {"PNG without alpha", fixtures::encodePng(sampleImage(false), false), false},
+        {"BMP", fixtures::encodeBmp(sampleImage(false)), false},
+        {"TGA with alpha", fixtures::encodeTga(sampleImage(true)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        image::Image out;
+        ASSERT_TRUE(decode(c.bytes, out));
+        EXPECT_EQ(out.hasAlpha, c.hasAlpha);
+        ASSERT_EQ(out.width, 3u);
+        ASSERT_EQ(out.height, 2u);
+        EXPECT_EQ(out.pixels, sampleImage(c.hasAlpha).argb);
+    }
+}
+
+TEST(ImageDecode, JpegGivesOpaquePixelsCloseToTheOriginal)
+{
+    Pixels flat = Pixels::filled(16, 8, 0xFF3060C0u);
+    for (uint32_t x = 8; x < 16; ++x) {
+        for (uint32_t y = 0; y < 8; ++y)
+            flat.at(x, y) = 0xFFFFFFFFu;
+    }
+    image::Image out;
+    ASSERT_TRUE(decode(fixtures::encodeJpeg(flat), out));
+    EXPECT_FALSE(out.hasAlpha);
+    ASSERT_EQ(out.width, 16u);
+    ASSERT_EQ(out.height, 8u);
+    EXPECT_LE(channelDistance(out.pixels[0], 0xFF3060C0u), 3);
+    EXPECT_LE(channelDistance(out.pixels[15], 0xFFFFFFFFu), 3);
+}
+
+TEST(ImageDecode, DamagedFilesFailCleanly)
+{
+    const Pixels picture = Pixels::filled(64, 64, 0xFF2040A0u);
+    const std::vector<uint8_t> jpeg = fixtures::encodeJpeg(picture);
+    const std::vector<uint8_t> png = fixtures::encodePng(picture, false);
+
+    std::vector<uint8_t> corruptPng = png;
+    corruptPng[corruptPng.size() / 2] ^= 0x5A;    // inside the image data: its checksum fails
+    std::vector<uint8_t> corruptJpeg = jpeg;
+    for (size_t i = 20; i < 40; ++i)
+        corruptJpeg[i] = 0xFF;    // the tables become markers that make no sense
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"not an image", std::vector<uint8_t>(100, 'x')},
+        {"JPEG signature only", {0xFF, 0xD8, 0xFF}},
+        {"truncated JPEG", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)},
+        {"JPEG with damaged tables", corruptJpeg},
+        {"PNG signature only", std::vector<uint8_t>(png.begin(), png.begin() + 8)},
+        {"truncated PNG", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2)},
+        {"PNG with damaged data", corruptPng},
+        {"truncated BMP", std::vector<uint8_t>({'B', 'M', 0, 0, 0, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image::Image out;
+        EXPECT_FALSE(decode(c.bytes, out));
+        EXPECT_TRUE(out.pixels.empty());
+        EXPECT_EQ(out.width, 0u);
+    }
+}
+
+TEST(ImageDecode, ImagesBeyondTheSizeLimitAreRefusedBeforeTheirPixelsAreRead)
+{
+    const Pixels small = Pixels::filled(8, 8, 0xFF000000u);
+    std::vector<uint8_t> jpeg = fixtures::encodeJpeg(small);
+    ASSERT_TRUE(fixtures::setJpegSize(jpeg, 20000, 8));
+    std::vector<uint8_t> png = fixtures::encodePng(small, false);
+    fixtures::setPngSize(png, 8, 20000);
+    image::Image out;
+    EXPECT_FALSE(decode(jpeg, out));
+    EXPECT_FALSE(decode(png, out));
+}
+
+TEST(ImageDecode, MissingFileFails)
+{
+    image::Image out;
+    EXPECT_FALSE(image::decodeImageFile("/nonexistent/picture.jpg", out));
+    EXPECT_FALSE(image::decodeImageFile(nullptr, out));
+}
+
+}  // namespace
