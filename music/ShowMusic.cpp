@@ -1,0 +1,75 @@
+#include "music/ShowMusic.h"
+
+#include "platform/system/Clock.h"
+#include "platform/system/Path.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace music {
+
+namespace {
+
+bool load(std::unique_ptr<MusicPlayer>& player, SDL_Window* window, const std::string& path,
+          bool module, std::string* failure)
+{
+    player = std::make_unique<MusicPlayer>(window);
+    const std::string file = sys::resolvePath(path);
+    const bool loaded = module ? player->loadModule(file.c_str()) : player->loadStream(file.c_str());
+    if (!loaded)
+        *failure = std::string("the music ") + (module ? "module " : "stream ") + path +
+                   " cannot be loaded: " + player->failure();
+    return loaded;
+}
+
+}  // namespace
+
+bool loadMusicModule(std::unique_ptr<MusicPlayer>& player, SDL_Window* window,
+                     const std::string& path, std::string* failure)
+{
+    return load(player, window, path, true, failure);
+}
+
+bool loadMusicStream(std::unique_ptr<MusicPlayer>& player, SDL_Window* window,
+                     const std::string& path, std::string* failure)
+{
+    return load(player, window, path, false, failure);
+}
+
+bool startMusic(MusicPlayer* player, int32_t playMusicTick, double t, std::string* failure)
+{
+    if (!player || playMusicTick == -1 || playMusicTick > t || player->playing())
+        return true;
+    // trunc(t) - play-music tick, kept inside 32 bits for any t.
+    const double whole = std::clamp(std::trunc(t), -2147483648.0, 2147483647.0);
+    const int64_t ticks = static_cast<int64_t>(whole) - playMusicTick;
+    if (!player->play(static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX)))) {
+        *failure = "the music cannot play: " + player->failure();
+        return false;
+    }
+    player->setPlaying(true);
+    return true;
+}
+
+bool switchMusic(std::unique_ptr<MusicPlayer>& player, SDL_Window* window, const std::string& path,
+                 double* timeShift, std::string* failure)
+{
+    const uint32_t before = sys::milliseconds();
+    if (!player)
+        player = std::make_unique<MusicPlayer>(window);
+    player->free();
+    const std::string file = sys::resolvePath(path);
+    if (!player->loadStream(file.c_str())) {
+        *failure = "the music stream " + path + " cannot be loaded: " + player->failure();
+        return false;
+    }
+    if (!player->play(0)) {
+        *failure = "the music cannot play: " + player->failure();
+        return false;
+    }
+    *timeShift -= sys::ticksBetween(before, sys::milliseconds());
+    return true;
+}
+
+}  // namespace music
