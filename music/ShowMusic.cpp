@@ -11,10 +11,11 @@ namespace music {
 
 namespace {
 
-bool load(std::unique_ptr<MusicPlayer>& player, SDL_Window* window, const std::string& path,
+bool load(MusicPlayer*& player, SDL_Window* window, const std::string& path,
           bool module, std::string* failure)
 {
-    player = std::make_unique<MusicPlayer>(window);
+    delete player;
+    player = new MusicPlayer(window);
     const std::string file = sys::resolvePath(path);
     const bool loaded = module ? player->loadModule(file.c_str()) : player->loadStream(file.c_str());
     if (!loaded)
@@ -25,13 +26,13 @@ bool load(std::unique_ptr<MusicPlayer>& player, SDL_Window* window, const std::s
 
 }  // namespace
 
-bool loadMusicModule(std::unique_ptr<MusicPlayer>& player, SDL_Window* window,
+bool loadMusicModule(MusicPlayer*& player, SDL_Window* window,
                      const std::string& path, std::string* failure)
 {
     return load(player, window, path, true, failure);
 }
 
-bool loadMusicStream(std::unique_ptr<MusicPlayer>& player, SDL_Window* window,
+bool loadMusicStream(MusicPlayer*& player, SDL_Window* window,
                      const std::string& path, std::string* failure)
 {
     return load(player, window, path, false, failure);
@@ -52,12 +53,12 @@ bool startMusic(MusicPlayer* player, int32_t playMusicTick, double t, std::strin
     return true;
 }
 
-bool switchMusic(std::unique_ptr<MusicPlayer>& player, SDL_Window* window, const std::string& path,
+bool switchMusic(MusicPlayer*& player, SDL_Window* window, const std::string& path,
                  double* timeShift, std::string* failure)
 {
     const uint32_t before = sys::milliseconds();
     if (!player)
-        player = std::make_unique<MusicPlayer>(window);
+        player = new MusicPlayer(window);
     player->free();
     const std::string file = sys::resolvePath(path);
     if (!player->loadStream(file.c_str())) {

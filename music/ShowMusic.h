@@ -7,18 +7,18 @@
 #include "music/MusicPlayer.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 struct SDL_Window;
 
 namespace music {
 
-// loadmod and loadstream: a new player bound to the window takes the place of *player (an
-// earlier player is dropped; its music stays loaded) and loads the file.
-bool loadMusicModule(std::unique_ptr<MusicPlayer>& player, SDL_Window* window,
+// loadmod and loadstream: a new player bound to the window takes the place of `player` (an
+// earlier player is deleted; its music stays loaded in the library) and loads the file. The
+// player belongs to the caller.
+bool loadMusicModule(MusicPlayer*& player, SDL_Window* window,
                      const std::string& path, std::string* failure);
-bool loadMusicStream(std::unique_ptr<MusicPlayer>& player, SDL_Window* window,
+bool loadMusicStream(MusicPlayer*& player, SDL_Window* window,
                      const std::string& path, std::string* failure);
 
 // The music start, once per frame at the show's time t (ticks, after the time shift): when there
@@ -30,8 +30,8 @@ bool startMusic(MusicPlayer* player, int32_t playMusicTick, double t, std::strin
 // The music switch of one started switchmusic event: shuts the library down, loads the file as a
 // stream into the same player and plays it from its start, then lowers *timeShift by the ticks
 // the switch took by the show's millisecond clock, as the frame clock counts them too. With no
-// player yet (a script without music), a new one bound to the window is made.
-bool switchMusic(std::unique_ptr<MusicPlayer>& player, SDL_Window* window, const std::string& path,
+// player yet (a script without music), a new one bound to the window is made for the caller.
+bool switchMusic(MusicPlayer*& player, SDL_Window* window, const std::string& path,
                  double* timeShift, std::string* failure);
 
 }  // namespace music

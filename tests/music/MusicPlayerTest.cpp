@@ -34,6 +34,10 @@ protected:
         return out;
     }
 
+    // The player the show's functions make, deleted with the test.
+    music::MusicPlayer* showPlayer = nullptr;
+    ~MusicPlayerTest() override { delete showPlayer; }
+
     static std::string codedStream()
     {
         static const std::string path = writePositionCodedWav("coded.wav", 900000);
@@ -131,21 +135,21 @@ TEST_F(MusicPlayerTest, TheLoadingCommandsFindScriptPathsAndReportFailures)
     const std::string wav = writePositionCodedWav("Music/Theme.WAV", 1000);
     std::string scriptPath = scratchFolder().string() + "\\MUSIC\\theme.wav";
 
-    std::unique_ptr<music::MusicPlayer> player;
     std::string failure;
-    ASSERT_TRUE(music::loadMusicStream(player, nullptr, scriptPath, &failure)) << failure;
-    ASSERT_NE(player, nullptr);
-    EXPECT_NE(player->stream(), 0u);
+    ASSERT_TRUE(music::loadMusicStream(showPlayer, nullptr, scriptPath, &failure)) << failure;
+    ASSERT_NE(showPlayer, nullptr);
+    EXPECT_NE(showPlayer->stream(), 0u);
 
-    const music::MusicPlayer* first = player.get();
-    ASSERT_TRUE(music::loadMusicModule(player, nullptr, tinyModule(), &failure)) << failure;
-    EXPECT_NE(player.get(), first) << "each line makes a new player";
-    EXPECT_NE(player->module(), 0u);
+    const audio::Handle firstStream = showPlayer->stream();
+    ASSERT_TRUE(music::loadMusicModule(showPlayer, nullptr, tinyModule(), &failure)) << failure;
+    EXPECT_EQ(showPlayer->stream(), 0u) << "each line makes a new showPlayer";
+    EXPECT_NE(audio::channelPosition(firstStream), -1) << "the first music stays loaded";
+    EXPECT_NE(showPlayer->module(), 0u);
 
     const std::string missing = scratchPath("missing.mp3");
-    EXPECT_FALSE(music::loadMusicStream(player, nullptr, missing, &failure));
+    EXPECT_FALSE(music::loadMusicStream(showPlayer, nullptr, missing, &failure));
     EXPECT_NE(failure.find(missing), std::string::npos) << failure;
-    EXPECT_FALSE(music::loadMusicModule(player, nullptr, wav, &failure));
+    EXPECT_FALSE(music::loadMusicModule(showPlayer, nullptr, wav, &failure));
     EXPECT_NE(failure.find("module"), std::string::npos) << failure;
 }
 
@@ -171,18 +175,18 @@ TEST_F(MusicPlayerTest, TheMusicStartsOnceAtTheTickItIsDue)
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto player = std::make_unique<music::MusicPlayer>(nullptr);
-        ASSERT_TRUE(player->loadStream(codedStream().c_str())) << player->failure();
-        player->setPlaying(c.alreadyPlaying);
+        music::MusicPlayer music(nullptr);
+        ASSERT_TRUE(music.loadStream(codedStream().c_str())) << music.failure();
+        music.setPlaying(c.alreadyPlaying);
         std::string failure;
-        ASSERT_TRUE(music::startMusic(c.havePlayer ? player.get() : nullptr, c.playMusicTick, c.t, &failure));
+        ASSERT_TRUE(music::startMusic(c.havePlayer ? &music : nullptr, c.playMusicTick, c.t, &failure));
         const bool started = c.expectedTicks >= 0;
-        EXPECT_EQ(audio::isPlaying(player->stream()), started);
-        EXPECT_EQ(player->playing(), started || c.alreadyPlaying);
+        EXPECT_EQ(audio::isPlaying(music.stream()), started);
+        EXPECT_EQ(music.playing(), started || c.alreadyPlaying);
         if (started) {
             EXPECT_EQ(decodePosition(renderFrames(1).data()), c.expectedTicks * FramesPerTick);
         }
-        player->free();
+        music.free();
     }
 }
 
@@ -200,22 +204,21 @@ TEST_F(MusicPlayerTest, ASwitchPlaysTheNewStreamFromItsStartAndShiftsTheTime)
     const std::string next = scratchPath("next.wav");
     writeBytes(next, wavBytes({}, 44100, [](int64_t frame, int) { return frame < 10 ? 7000.0 + frame : 0.0; }));
 
-    std::unique_ptr<music::MusicPlayer> player;
     std::string failure;
-    ASSERT_TRUE(music::loadMusicStream(player, nullptr, codedStream(), &failure)) << failure;
-    ASSERT_TRUE(music::startMusic(player.get(), 0, 400.0, &failure)) << failure;
+    ASSERT_TRUE(music::loadMusicStream(showPlayer, nullptr, codedStream(), &failure)) << failure;
+    ASSERT_TRUE(music::startMusic(showPlayer, 0, 400.0, &failure)) << failure;
     renderFrames(500);
-    const audio::Handle old = player->stream();
+    const audio::Handle old = showPlayer->stream();
 
     uint32_t now = 1000;
     sys::setMillisecondSource([&] { return now += 150; });  // each reading 150 ms later
     double timeShift = -2.0;
-    music::MusicPlayer* const same = player.get();
-    ASSERT_TRUE(music::switchMusic(player, nullptr, next, &timeShift, &failure)) << failure;
-    EXPECT_EQ(player.get(), same) << "the same player loads the new stream";
+    music::MusicPlayer* const same = showPlayer;
+    ASSERT_TRUE(music::switchMusic(showPlayer, nullptr, next, &timeShift, &failure)) << failure;
+    EXPECT_EQ(showPlayer, same) << "the same showPlayer loads the new stream";
     EXPECT_DOUBLE_EQ(timeShift, -2.0 - 150 * 0.02);
     EXPECT_EQ(audio::channelPosition(old), -1) << "the old stream is gone";
-    EXPECT_EQ(player->current(), player->stream());
+    EXPECT_EQ(showPlayer->current(), showPlayer->stream());
     const auto played = renderFrames(3);
     EXPECT_EQ(played[0], 7000);
     EXPECT_EQ(played[4], 7002);
@@ -223,15 +226,14 @@ TEST_F(MusicPlayerTest, ASwitchPlaysTheNewStreamFromItsStartAndShiftsTheTime)
 
 TEST_F(MusicPlayerTest, ASwitchWithoutMusicMakesAPlayerAndAFailedSwitchIsReported)
 {
-    std::unique_ptr<music::MusicPlayer> player;
     double timeShift = 0.0;
     std::string failure;
-    ASSERT_TRUE(music::switchMusic(player, nullptr, codedStream(), &timeShift, &failure)) << failure;
-    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(music::switchMusic(showPlayer, nullptr, codedStream(), &timeShift, &failure)) << failure;
+    ASSERT_NE(showPlayer, nullptr);
     EXPECT_EQ(decodePosition(renderFrames(1).data()), 0);
 
     const std::string missing = scratchPath("gone.mp3");
-    EXPECT_FALSE(music::switchMusic(player, nullptr, missing, &timeShift, &failure));
+    EXPECT_FALSE(music::switchMusic(showPlayer, nullptr, missing, &timeShift, &failure));
     EXPECT_NE(failure.find(missing), std::string::npos) << failure;
 }
 
