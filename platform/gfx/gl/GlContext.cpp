@@ -12,6 +12,12 @@ int liveCount = 0;
 int GlContext::liveObjects() { return liveCount; }
 void GlContext::countObjects(int delta) { liveCount += delta; }
 
+void GlContext::clearErrors()
+{
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 std::shared_ptr<GlContext> GlContext::create(SDL_Window* window, std::string* error)
 {
     auto fail = [error](const std::string& reason) {

@@ -175,9 +175,20 @@ Result GlDevice::endScene()
     return Ok;
 }
 
-// Shows the back buffer: 1:1 at the top-left of a window, scaled with its aspect kept and
-// letterboxed in full screen. The back buffer is top row first and GL's window is bottom row
-// first, so this is the one place that flips.
+Rect presentArea(int width, int height, int drawableWidth, int drawableHeight, bool windowed)
+{
+    if (windowed || width <= 0 || height <= 0)
+        return {0, 0, width, height};
+    const double scale = std::min(double(drawableWidth) / width, double(drawableHeight) / height);
+    const int shownWidth = static_cast<int>(width * scale + 0.5);
+    const int shownHeight = static_cast<int>(height * scale + 0.5);
+    const int left = (drawableWidth - shownWidth) / 2;
+    const int top = (drawableHeight - shownHeight) / 2;
+    return {left, top, left + shownWidth, top + shownHeight};
+}
+
+// Shows the back buffer in the window, the rest of the drawable black. The back buffer is top row
+// first and GL's window bottom row first, so this is the one place that flips.
 Result GlDevice::present()
 {
     context_->makeCurrent();
@@ -190,21 +201,8 @@ Result GlDevice::present()
     window_->drawableSize(&drawableWidth, &drawableHeight);
     const int width = static_cast<int>(mode_.width);
     const int height = static_cast<int>(mode_.height);
-    int x0 = 0;
-    int y0 = drawableHeight - height;
-    int x1 = width;
-    int y1 = drawableHeight;
-    GLenum filter = GL_NEAREST;
-    if (!window_->windowed()) {
-        const double scale = std::min(double(drawableWidth) / width, double(drawableHeight) / height);
-        const int shownWidth = static_cast<int>(width * scale + 0.5);
-        const int shownHeight = static_cast<int>(height * scale + 0.5);
-        x0 = (drawableWidth - shownWidth) / 2;
-        y0 = (drawableHeight - shownHeight) / 2;
-        x1 = x0 + shownWidth;
-        y1 = y0 + shownHeight;
-        filter = GL_LINEAR;
-    }
+    const Rect area = presentArea(width, height, drawableWidth, drawableHeight, window_->windowed());
+    const bool scaled = area.right - area.left != width || area.bottom - area.top != height;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -212,7 +210,9 @@ Result GlDevice::present()
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->readFramebuffer());
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->texture()->name(), 0);
-    glBlitFramebuffer(0, 0, width, height, x0, y1, x1, y0, GL_COLOR_BUFFER_BIT, filter);
+    // Source row 0 (the top) goes to the window's highest row.
+    glBlitFramebuffer(0, 0, width, height, area.left, drawableHeight - area.top, area.right,
+                      drawableHeight - area.bottom, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(context_->window());

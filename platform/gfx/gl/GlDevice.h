@@ -25,6 +25,10 @@ class GlSurface;
 class GlTexture;
 class GlVertexBuffer;
 
+// Where present() puts a width x height back buffer in a drawable area (pixels from the top-left):
+// 1:1 at the top-left in a window; in full screen as large as fits with its aspect kept, centred.
+Rect presentArea(int width, int height, int drawableWidth, int drawableHeight, bool windowed);
+
 class GlDevice : public Device {
 public:
     static Result create(win::Window* window, const PresentParameters& parameters, const GlOptions& options,

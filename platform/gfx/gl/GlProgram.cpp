@@ -145,6 +145,7 @@ GLint minifyFilter(uint32_t minFilter, uint32_t mipFilter, bool hasMips)
 
 bool GlProgram::create(std::string* error)
 {
+    GlContext::clearErrors();
     const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
     const GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
     if (!fragment) {

@@ -76,6 +76,7 @@ Result GlTexture::create(const ContextRef& context, uint32_t width, uint32_t hei
     }
 
     context->makeCurrent();
+    GlContext::clearErrors();
     glGenTextures(1, &made->name_);
     GlContext::countObjects(1);
     glBindTexture(GL_TEXTURE_2D, made->name_);
@@ -216,6 +217,7 @@ Result GlSurface::createDepthStencil(const ContextRef& context, uint32_t width, 
     made->height_ = height;
     made->context_ = context;
     context->makeCurrent();
+    GlContext::clearErrors();
     glGenRenderbuffers(1, &made->renderbuffer_);
     GlContext::countObjects(1);
     glBindRenderbuffer(GL_RENDERBUFFER, made->renderbuffer_);

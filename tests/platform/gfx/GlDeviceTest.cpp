@@ -4,6 +4,7 @@
 #include "GlDeviceFixture.h"
 
 #include "platform/gfx/gl/GlContext.h"
+#include "platform/gfx/gl/GlDevice.h"
 #include "platform/window/Window.h"
 
 namespace gfx::test {
@@ -247,6 +248,55 @@ TEST_F(Devices, AWindowedDeviceTakesTheClientSizeAndPresents)
     window->drawableSize(&width, &height);
     EXPECT_EQ(mode.width, uint32_t(width));
     EXPECT_EQ(mode.height, uint32_t(height));
+    device->clear(ClearTarget, 0xFF336699, 1.0f, 0);
+    EXPECT_EQ(device->present(), Ok);
+    device->release();
+}
+
+TEST(PresentArea, AWindowShowsOneToOneAndFullScreenLetterboxes)
+{
+    struct Case {
+        const char* name;
+        int width, height, drawableWidth, drawableHeight;
+        bool windowed;
+        Rect expected;
+    } cases[] = {
+        {"window: 1:1 at the top-left", 640, 480, 800, 600, true, {0, 0, 640, 480}},
+        {"same aspect fills the screen", 640, 480, 1280, 960, false, {0, 0, 1280, 960}},
+        {"4:3 on 16:9 gets bars left and right", 1024, 768, 1920, 1080, false, {240, 0, 1680, 1080}},
+        {"wide on 4:3 gets bars above and below", 1280, 720, 1024, 768, false, {0, 96, 1024, 672}},
+        {"smaller screen shrinks", 1024, 768, 512, 384, false, {0, 0, 512, 384}},
+    };
+    for (const Case& c : cases) {
+        const Rect got = presentArea(c.width, c.height, c.drawableWidth, c.drawableHeight, c.windowed);
+        EXPECT_EQ(got.left, c.expected.left) << c.name;
+        EXPECT_EQ(got.top, c.expected.top) << c.name;
+        EXPECT_EQ(got.right, c.expected.right) << c.name;
+        EXPECT_EQ(got.bottom, c.expected.bottom) << c.name;
+    }
+}
+
+TEST_F(Devices, AFullScreenDevicePresentsScaled)
+{
+    win::WindowSettings settings;
+    settings.title = "full screen test";
+    settings.width = 64;
+    settings.height = 48;
+    settings.windowed = false;
+    settings.hidden = true;
+    std::unique_ptr<win::Window> window = win::Window::create(settings, nullptr);
+    ASSERT_NE(window, nullptr);
+    PresentParameters parameters;
+    parameters.backBufferWidth = 64;
+    parameters.backBufferHeight = 48;
+    parameters.backBufferFormat = Format::R5G6B5;
+    parameters.depthStencilFormat = Format::D16;
+    Device* device = nullptr;
+    ASSERT_EQ(adapter_->createDevice(window.get(), parameters, &device), Ok);
+    DisplayMode mode;
+    device->displayMode(&mode);
+    EXPECT_EQ(mode.width, 64u);
+    EXPECT_EQ(mode.format, Format::R5G6B5);
     device->clear(ClearTarget, 0xFF336699, 1.0f, 0);
     EXPECT_EQ(device->present(), Ok);
     device->release();
