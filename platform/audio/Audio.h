@@ -9,7 +9,8 @@
 // The calls are made from one thread; the callback shares the library's state with them under a
 // lock. Handles are never reused, so a handle kept past freeLibrary() stays invalid.
 //
-// Besides the output device there is a manual output (device 0, or setManualOutput): nothing is
+// Without sound hardware (SDL_AUDIODRIVER=dummy) the output still takes the sound at the pace of
+// real time. Besides the output device there is a manual output (device 0, or setManualOutput): nothing is
 // opened and the channels advance only when the caller renders them, which makes the sound of a
 // captured video sample-exact and lets tests read exactly what would have been played.
 

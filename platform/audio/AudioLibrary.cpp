@@ -6,11 +6,13 @@
 #include "platform/audio/Audio.h"
 
 #include "platform/audio/ModuleChannel.h"
+#include "platform/audio/PacedOutput.h"
 #include "platform/audio/StreamChannel.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +42,7 @@ struct Library {
     bool initialised = false;
     bool manualOutput = false;
     SDL_AudioDeviceID device = 0;
+    std::unique_ptr<PacedOutput> pacedOutput;  // in place of SDL's dummy output
     Handle lastHandle = 0;
     std::string lastError;
 };
@@ -92,6 +95,14 @@ bool openDevice(Library& lib)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail(std::string("no sound output: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::strcmp(driver, "dummy") == 0) {
+        lib.pacedOutput = std::make_unique<PacedOutput>([&lib](int16_t* out, int frames) {
+            const std::lock_guard guard(lib.lock);
+            mix(lib, out, frames);
+        });
+        return true;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = OutputRate;
     wanted.format = AUDIO_S16SYS;
@@ -190,6 +201,8 @@ bool start()
         return fail("the sound library is not initialised");
     if (lib.device != 0)
         SDL_PauseAudioDevice(lib.device, 0);
+    if (lib.pacedOutput)
+        lib.pacedOutput->start();
     return true;
 }
 
@@ -240,8 +253,10 @@ bool playStream(Handle stream, bool flush, uint32_t)
 void freeLibrary()
 {
     Library& lib = library();
-    if (lib.device != 0) {
-        SDL_CloseAudioDevice(lib.device);  // waits for the callback to return
+    if (lib.device != 0 || lib.pacedOutput) {
+        if (lib.device != 0)
+            SDL_CloseAudioDevice(lib.device);  // waits for the callback to return
+        lib.pacedOutput.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         lib.device = 0;
     }
@@ -282,7 +297,7 @@ int64_t channelPosition(Handle channel)
 bool render(int16_t* out, int frames)
 {
     Library& lib = library();
-    if (!lib.initialised || lib.device != 0 || frames < 0)
+    if (!lib.initialised || lib.device != 0 || lib.pacedOutput || frames < 0)
         return fail("rendering needs an initialised library without an output device");
     const std::lock_guard guard(lib.lock);
     mix(lib, out, frames);
