@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,14 +42,7 @@ TEST_P(CommandLine, ScansFieldsUntilTheFirstMismatch)
     EXPECT_EQ(s.startOffset, c.startOffset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, testing::ValuesIn(commandLineCases),
-                         [](const testing::TestParamInfo<CommandLineCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, testing::ValuesIn(commandLineCases), caseName<CommandLineCase>);
 
 TEST(CommandLineText, JoinsTheArgumentsAfterTheProgramName)
 {
