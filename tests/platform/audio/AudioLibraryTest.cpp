@@ -1,6 +1,7 @@
 #include "platform/audio/Audio.h"
 
 #include "platform/audio/AudioFixtures.h"
+#include "platform/audio/OggFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -144,21 +145,39 @@ TEST_F(AudioLibrary, AnMp3SeeksToTheExactSample)
     expectSeeksMatchPlayingThrough(path, {0, 1, 1151, 2205, 44100, 88200 + 17, 110000});
 }
 
-struct Mp3Case {
+TEST_F(AudioLibrary, AnOggVorbisStreamSeeksToTheExactSample)
+{
+    const std::string path = scratchPath("seek.ogg");
+    std::vector<int16_t> samples(2 * 44100 * 3);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(10000.0 * std::sin(static_cast<double>(i / 2) * (i % 2 ? 0.05 : 0.031)));
+    writeBytes(path, oggVorbisBytes(samples, 44100, 2));
+    expectSeeksMatchPlayingThrough(path, {0, 1, 1151, 2205, 44100, 88200 + 17, 110000});
+}
+
+struct EncodedCase {
     const char* name;
+    const char* extension;
     int rate;
     int channels;
 };
 
-TEST_F(AudioLibrary, AnMp3StartsOnItsFirstEncodedSampleAndEndsOnItsLast)
+TEST_F(AudioLibrary, AnEncodedStreamStartsOnItsFirstSampleAndEndsOnItsLast)
 {
-    const Mp3Case cases[] = {{"44100 Hz stereo", 44100, 2}, {"22050 Hz mono", 22050, 1}};
-    for (const Mp3Case& c : cases) {
+    const EncodedCase cases[] = {
+        {"MP3, 44100 Hz stereo", ".mp3", 44100, 2},
+        {"MP3, 22050 Hz mono", ".mp3", 22050, 1},
+        {"Ogg Vorbis, 48000 Hz stereo", ".ogg", 48000, 2},
+        {"Ogg Vorbis, 16000 Hz mono", ".ogg", 16000, 1},
+    };
+    for (const EncodedCase& c : cases) {
         SCOPED_TRACE(c.name);
         // A tone from 1.5 s on; heard from 1 s on, its onset is 0.5 s (22050 output frames) in.
         const int64_t onset = c.rate * 3 / 2;
-        const std::string path = scratchPath(std::string(c.name) + ".mp3");
-        writeBytes(path, mp3Bytes(toneFrom(onset, 3 * c.rate, c.rate, c.channels), c.rate, c.channels));
+        const std::string path = scratchPath(std::string(c.name) + c.extension);
+        const auto samples = toneFrom(onset, 3 * c.rate, c.rate, c.channels);
+        writeBytes(path, std::string(c.extension) == ".mp3" ? mp3Bytes(samples, c.rate, c.channels)
+                                                              : oggVorbisBytes(samples, c.rate, c.channels));
         const audio::Handle stream = openStream(path);
         const auto played = playFrom(stream, 20 * BytesPerTick, 2 * 44100 + 100);
         int firstLoud = -1;
