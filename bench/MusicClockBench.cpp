@@ -1,7 +1,9 @@
 // How far the music drifts from the show's clock. A stream plays on the output device (SDL's
 // dummy driver when SDL_AUDIODRIVER=dummy) while a loop advances a clock the way the frame loop
 // does, by the elapsed milliseconds x 0.02 ticks; every frame the music's position (8820 bytes a
-// tick) is compared with it. Reported: the largest and the last difference in milliseconds.
+// tick) is compared with it. Reported: the largest, the mean and the last difference in
+// milliseconds (the largest is mostly how long the output's thread was kept waiting by a busy
+// machine).
 //
 // The run lasts 60 seconds of real time; SARVELIN_MUSIC_SECONDS sets another length.
 
@@ -72,6 +74,8 @@ void musicAgainstTheClock(benchmark::State& state)
         player.play(0);
         double largest = 0.0;
         double difference = 0.0;
+        double sum = 0.0;
+        int frames = 0;
         while (clock < seconds * 20.0) {
             SDL_Delay(16);  // a frame
             const uint32_t now = sys::milliseconds();
@@ -81,9 +85,12 @@ void musicAgainstTheClock(benchmark::State& state)
                 static_cast<double>(audio::channelPosition(player.stream())) / music::BytesPerTick;
             difference = (musicTicks - clock) * 50.0;
             largest = std::max(largest, std::abs(difference));
+            sum += std::abs(difference);
+            ++frames;
         }
         player.free();
         state.counters["largest_difference_ms"] = largest;
+        state.counters["mean_difference_ms"] = frames > 0 ? sum / frames : 0.0;
         state.counters["last_difference_ms"] = difference;
     }
     std::filesystem::remove(path);
