@@ -4,7 +4,7 @@
 #include "platform/system/Path.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cmath>
 
 namespace music {
@@ -38,6 +38,16 @@ bool loadMusicStream(MusicPlayer*& player, SDL_Window* window,
     return load(player, window, path, false, failure);
 }
 
+bool playMusicFrom(MusicPlayer& player, int32_t ticks, std::string* failure)
+{
+    if (!player.play(ticks)) {
+        *failure = "the music cannot play: " + player.failure();
+        return false;
+    }
+    player.setPlaying(true);
+    return true;
+}
+
 bool startMusic(MusicPlayer* player, int32_t playMusicTick, double t, std::string* failure)
 {
     if (!player || playMusicTick == -1 || playMusicTick > t || player->playing())
@@ -45,12 +55,7 @@ bool startMusic(MusicPlayer* player, int32_t playMusicTick, double t, std::strin
     // trunc(t) - play-music tick, kept inside 32 bits for any t.
     const double whole = std::clamp(std::trunc(t), -2147483648.0, 2147483647.0);
     const int64_t ticks = static_cast<int64_t>(whole) - playMusicTick;
-    if (!player->play(static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX)))) {
-        *failure = "the music cannot play: " + player->failure();
-        return false;
-    }
-    player->setPlaying(true);
-    return true;
+    return playMusicFrom(*player, static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX)), failure);
 }
 
 bool switchMusic(MusicPlayer*& player, SDL_Window* window, const std::string& path,

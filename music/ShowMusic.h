@@ -21,6 +21,9 @@ bool loadMusicModule(MusicPlayer*& player, SDL_Window* window,
 bool loadMusicStream(MusicPlayer*& player, SDL_Window* window,
                      const std::string& path, std::string* failure);
 
+// Plays the music from `ticks` ticks in and marks the player playing.
+bool playMusicFrom(MusicPlayer& player, int32_t ticks, std::string* failure);
+
 // The music start, once per frame at the show's time t (ticks, after the time shift): when there
 // is a player, the play-music tick is set (not -1) and has passed, and the player is not yet
 // playing, plays it from trunc(t) - play-music tick ticks and marks it playing. A show started

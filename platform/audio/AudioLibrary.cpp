@@ -12,6 +12,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -37,9 +38,11 @@ struct Library {
     std::map<Handle, ChannelSlot> channels;
     std::vector<int16_t> channelBlock = std::vector<int16_t>(2 * MixBlockFrames);
     std::vector<int32_t> mixBlock = std::vector<int32_t>(2 * MixBlockFrames);
+    bool exiting = false;  // the process is ending: nothing plays any more
 
     // Touched only by the program's thread.
     bool initialised = false;
+    bool exitHandlerSet = false;
     bool manualOutput = false;
     SDL_AudioDeviceID device = 0;
     std::unique_ptr<PacedOutput> pacedOutput;  // in place of SDL's dummy output
@@ -133,6 +136,17 @@ ChannelSlot* findSlot(Library& lib, Handle handle, bool module)
     return &found->second;
 }
 
+// At the process's end the output may still be running (the library is never shut down then):
+// from here on it plays nothing, so it no longer touches decoders the process is tearing down.
+void silenceAtExit()
+{
+    Library& lib = library();
+    const std::lock_guard guard(lib.lock);
+    for (auto& [handle, slot] : lib.channels)
+        slot.playing = false;
+    lib.exiting = true;
+}
+
 Handle addChannel(std::unique_ptr<Channel> channel, bool module)
 {
     Library& lib = library();
@@ -160,6 +174,10 @@ bool init(int device, int frequency, uint32_t, SDL_Window*)
         return fail("no sound output device " + std::to_string(device));
     if (device == DefaultOutputDevice && !lib.manualOutput && !openDevice(lib))
         return false;
+    if (!lib.exitHandlerSet) {
+        std::atexit(silenceAtExit);
+        lib.exitHandlerSet = true;
+    }
     lib.initialised = true;
     return true;
 }
@@ -213,7 +231,7 @@ bool playModule(Handle module)
     ChannelSlot* slot = findSlot(lib, module, true);
     if (!slot)
         return false;
-    slot->playing = true;
+    slot->playing = !lib.exiting;
     return true;
 }
 
@@ -246,7 +264,7 @@ bool playStream(Handle stream, bool flush, uint32_t)
         slot->frame = 0;
         slot->channel->seek(0);
     }
-    slot->playing = true;
+    slot->playing = !lib.exiting;
     return true;
 }
 

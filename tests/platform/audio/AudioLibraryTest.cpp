@@ -362,9 +362,10 @@ TEST(AudioLibraryInit, OnlyTheOutputFormatAndTheKnownDevicesAreAccepted)
     audio::setManualOutput(false);
 }
 
-// On the output device (SDL's dummy driver in the test environment) the music advances by itself.
+// On the output without sound hardware the music advances by itself.
 TEST(AudioOutput, AStreamAdvancesOnTheDeviceThroughRepeatedFreeAndInit)
 {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // and no noise from a real device
     const std::string path = writePositionCodedWav("device.wav", 5 * 44100);
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
