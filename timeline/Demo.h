@@ -7,6 +7,7 @@
 // (LoadingDriver.h) once and the sequencer (Sequencer.h) once per frame. Nothing the script loads
 // is released while the show runs: the containers never destroy what they hold.
 
+#include "layers/Fader.h"
 #include "layers/Picture.h"
 #include "platform/gfx/Device.h"
 #include "scene/Scene.h"
@@ -18,10 +19,12 @@
 #include <cstdint>
 #include <string_view>
 
-class Fader;
 class FontAtlas;
-class MusicPlayer;
 class VertexBatch;
+
+namespace music {
+class MusicPlayer;
+}
 
 namespace win {
 class Window;
@@ -65,14 +68,14 @@ public:
 
     // The effects; set up by the loading driver.
     Crossfader crossfader;
-    Fader* fader = nullptr;
+    Fader fader;
 
     // Key handover: the keys scene keeps a copy of a scene's own keys while another scene's keys
     // are lent to it; the keys source is the scene whose keys were lent last.
     Scene* keysSource = nullptr;
     Scene keysScene;
 
-    MusicPlayer* music = nullptr;   // made by loadmod or loadstream; the last one counts
+    music::MusicPlayer* music = nullptr;    // made by loadmod or loadstream; the last one counts
 
     int32_t playMusicTick = -1;     // -1: none
     win::Window* window = nullptr;

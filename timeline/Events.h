@@ -82,7 +82,7 @@ struct RotatePictureEvent : ListItem {
     double angleTo = 0.0;
 };
 
-enum FadeDirection : int32_t { FadeTo = 0, FadeFrom = 1 };
+enum FadeEventDirection : int32_t { FadeTo = 0, FadeFrom = 1 };
 
 // fadeto and fadefrom.
 struct FadeEvent : ListItem {

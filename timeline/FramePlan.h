@@ -67,8 +67,10 @@ struct FramePlan {
     double time = 0.0;                  // t: the shell's time less the time shift
     bool exit = false;                  // the exit tick is reached: nothing is drawn
 
+    // The play-music tick has passed: the music starts, unless it plays already, this many ticks
+    // into it. Switches are the started switchmusic events not yet applied.
     bool startMusic = false;
-    int32_t musicPosition = 0;          // ticks into the music
+    int32_t musicPosition = 0;
     std::vector<SwitchMusicEvent*> musicSwitches;
 
     std::vector<RenderInPicturePass> renderPasses;

@@ -1,0 +1,17 @@
+#pragma once
+// The timeline pass: reads every timed command of the script into an event record with absolute
+// ticks and appends it to its list in the Demo, so that lists keep script order. Times in the
+// script are relative to a running base, moved by timeadd and by repeat blocks. The pass runs once,
+// before anything is loaded, and cannot fail: a malformed line gives a record with the fields that
+// could be read, and names are not checked here (the sequencer looks them up every frame).
+
+#include <cstdint>
+#include <string_view>
+
+class Demo;
+
+// A script that would make the pass read more lines than this (a repeat block with an enormous
+// count) is read only this far.
+constexpr int32_t timelineLineLimit = 100000;
+
+void runTimelinePass(Demo& demo, std::string_view script);
