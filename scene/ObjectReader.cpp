@@ -2,7 +2,8 @@
 // scanning for its four-character tag, each search starting where the previous relevant one
 // left off: the first surface's name (SRFS), its colour, flags and transparency (SURF with COLR,
 // FLAG, TRAN), the points (PNTS), the polygons behind them (POLS) and the first colour texture
-// (CTEX, TIMG, TFLG, TSIZ). Everything else in the file is ignored. All numbers are big-endian.
+// (CTEX with TIMG, TFLG, TSIZ in its block). Everything else in the file is ignored. All numbers
+// are big-endian.
 //
 // The file is untrusted: every read is checked against the end of the file (and of its chunk),
 // every point index against the point count, and a file that lacks what the reader needs is
@@ -57,9 +58,16 @@ public:
     std::optional<size_t> find(const char* tag, size_t from, size_t end) const
     {
         end = end < size_ ? end : size_;
-        for (size_t position = from; position + 4 <= end; ++position)
+        size_t position = from;
+        while (position + 4 <= end) {
+            const void* first = std::memchr(data_ + position, tag[0], end - 3 - position);
+            if (!first)
+                break;
+            position = static_cast<size_t>(static_cast<const uint8_t*>(first) - data_);
             if (std::memcmp(data_ + position, tag, 4) == 0)
                 return position;
+            ++position;
+        }
         return std::nullopt;
     }
     std::optional<size_t> find(const char* tag, size_t from) const { return find(tag, from, size_); }
@@ -258,8 +266,7 @@ bool readPolygons(const Bytes& file, size_t from, int32_t pointCount, int32_t co
     return true;
 }
 
-// The first colour texture: its type, image name, flags and size. Each search starts behind the
-// previous one; a missing tag ends the search.
+// The first colour texture: its type, image name, flags and size.
 struct ColourTexture {
     std::string type;
     std::string image;
@@ -267,46 +274,63 @@ struct ColourTexture {
     double size[3] = {101.0, 101.0, 101.0};  // LightWave's default of 1 x 1 x 1
 };
 
+// Where the sub-chunks of the texture that starts at from end: at the next texture of any kind,
+// the next surface, or the end of the file.
+size_t textureBlockEnd(const Bytes& file, size_t from)
+{
+    size_t end = file.size();
+    for (const char* tag : {"CTEX", "DTEX", "STEX", "RTEX", "TTEX", "LTEX", "BTEX", "SURF"})
+        if (const std::optional<size_t> next = file.find(tag, from, end))
+            end = *next;
+    return end;
+}
+
+// A texture sub-chunk holding a string: its 16-bit length, then the characters.
+bool readTextureString(const Bytes& file, size_t tag, size_t limit, std::string& text)
+{
+    if (!file.has(tag + 4, 2) || file.s16(tag + 4) < 0 ||
+        !file.has(tag + 6, static_cast<size_t>(file.s16(tag + 4))))
+        return false;
+    text = file.text(tag + 6, static_cast<size_t>(file.s16(tag + 4)), limit);
+    return true;
+}
+
+// The colour texture's image, flags and size are looked for among the sub-chunks of its own
+// block, in whatever order the file writes them (LightWave writes the flags and size before the
+// image name).
 bool readColourTexture(const Bytes& file, ColourTexture& texture, std::string& reason)
 {
     const std::optional<size_t> type = file.find("CTEX", 0);
     if (!type)
         return true;
-    if (!file.has(*type + 4, 2) || file.s16(*type + 4) < 0 ||
-        !file.has(*type + 6, static_cast<size_t>(file.s16(*type + 4)))) {
+    if (!readTextureString(file, *type, textureTypeLimit, texture.type)) {
         reason = "CTEX is cut short";
         return false;
     }
-    texture.type = file.text(*type + 6, static_cast<size_t>(file.s16(*type + 4)), textureTypeLimit);
+    const size_t blockStart = *type + 6;
+    const size_t blockEnd = textureBlockEnd(file, blockStart);
 
-    const std::optional<size_t> image = file.find("TIMG", *type + 6);
-    if (!image)
-        return true;
-    if (!file.has(*image + 4, 2) || file.s16(*image + 4) < 0 ||
-        !file.has(*image + 6, static_cast<size_t>(file.s16(*image + 4)))) {
-        reason = "TIMG is cut short";
-        return false;
+    if (const std::optional<size_t> image = file.find("TIMG", blockStart, blockEnd)) {
+        if (!readTextureString(file, *image, imageNameLimit, texture.image)) {
+            reason = "TIMG is cut short";
+            return false;
+        }
     }
-    texture.image = file.text(*image + 6, static_cast<size_t>(file.s16(*image + 4)), imageNameLimit);
-
-    const std::optional<size_t> flags = file.find("TFLG", *image + 6);
-    if (!flags)
-        return true;
-    if (!file.has(*flags + 6, 2)) {
-        reason = "TFLG is cut short";
-        return false;
+    if (const std::optional<size_t> flags = file.find("TFLG", blockStart, blockEnd)) {
+        if (!file.has(*flags + 6, 2)) {
+            reason = "TFLG is cut short";
+            return false;
+        }
+        texture.flags = file.u16(*flags + 6);
     }
-    texture.flags = file.u16(*flags + 6);
-
-    const std::optional<size_t> size = file.find("TSIZ", *flags + 8);
-    if (!size)
-        return true;
-    if (!file.has(*size + 6, 12)) {
-        reason = "TSIZ is cut short";
-        return false;
+    if (const std::optional<size_t> size = file.find("TSIZ", blockStart, blockEnd)) {
+        if (!file.has(*size + 6, 12)) {
+            reason = "TSIZ is cut short";
+            return false;
+        }
+        for (int axis = 0; axis < 3; ++axis)
+            texture.size[axis] = static_cast<double>(file.f32(*size + 6 + 4 * axis)) * 101.0;
     }
-    for (int axis = 0; axis < 3; ++axis)
-        texture.size[axis] = static_cast<double>(file.f32(*size + 6 + 4 * axis)) * 101.0;
     return true;
 }
 

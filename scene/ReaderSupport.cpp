@@ -1,16 +1,21 @@
 #include "scene/ReaderSupport.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bytes.clear();
+    char buffer[65536];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, read);
+    // A folder opens on some systems but cannot be read.
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
 }
 
 bool refuseFile(std::string* failure, std::string_view path, std::string_view reason)

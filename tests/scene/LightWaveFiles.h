@@ -63,10 +63,10 @@ struct Key {
 };
 struct ObjectEntry {
     std::string path;
-    std::vector<Key> keys = {Key{}};
+    std::vector<Key> keys = std::vector<Key>(1);
 };
 struct LightEntry {
-    std::vector<Key> keys = {Key{}};
+    std::vector<Key> keys = std::vector<Key>(1);
     double color[3] = {255, 255, 255};
     std::string intensity = "1.0";          // a number, or an envelope block
     std::optional<double> falloff;           // LightFalloff value, with LightRange below
@@ -80,7 +80,7 @@ struct SceneDescription {
     double ambient[3] = {255, 255, 255};
     std::string ambientIntensity = "0.25";
     std::vector<LightEntry> lights = {LightEntry{}};
-    std::vector<Key> cameraKeys = {Key{}};
+    std::vector<Key> cameraKeys = std::vector<Key>(1);
     std::string zoomFactor = "3.2";
     std::optional<double> fogDistance;       // FogType 1 with this FogMaxDist
     double fogColor[3] = {0, 0, 0};
