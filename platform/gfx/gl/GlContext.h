@@ -33,6 +33,8 @@ public:
     // arrays, samplers, programs): every owner counts what it makes and deletes, so tests can see
     // that nothing outlives its last reference.
     static int liveObjects();
+    // GL errors reported so far by contexts made with SARVELIN_GL_DEBUG set in the environment.
+    static int reportedErrors();
     // Empties GL's error queue, so that a check after some calls sees only their errors.
     static void clearErrors();
     static void countObjects(int delta);

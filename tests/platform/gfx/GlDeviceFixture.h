@@ -4,9 +4,11 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlAdapter.h"
+#include "platform/gfx/gl/GlContext.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -44,8 +46,18 @@ protected:
     static constexpr uint32_t Width = 64;
     static constexpr uint32_t Height = 48;
 
-    void SetUp() override { ASSERT_TRUE(makeDevice()); }
-    void TearDown() override { dropDevice(); }
+    void SetUp() override
+    {
+        // Every GL call the device makes must be a valid one.
+        setenv("SARVELIN_GL_DEBUG", "1", 0);
+        errorsBefore_ = GlContext::reportedErrors();
+        ASSERT_TRUE(makeDevice());
+    }
+    void TearDown() override
+    {
+        dropDevice();
+        EXPECT_EQ(GlContext::reportedErrors(), errorsBefore_) << "GL reported errors (see stderr)";
+    }
 
     bool makeDevice(const GlOptions& options = {}, Format backBuffer = Format::X8R8G8B8,
                     Format depth = Format::D24S8, uint32_t width = Width, uint32_t height = Height)
@@ -177,6 +189,7 @@ protected:
         texture->unlockRect(level);
     }
 
+    int errorsBefore_ = 0;
     Adapter* adapter_ = nullptr;
     Device* device_ = nullptr;
     VertexBuffer* buffer_ = nullptr;
