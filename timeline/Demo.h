@@ -4,7 +4,7 @@
 // by the shell, the two vertex batches, the effects, the music player and the playback state.
 //
 // The shell fills in the device, screen size, batches and window, then runs the loading driver
-// (LoadingDriver.h) once and the sequencer (Sequencer.h) once per frame. Nothing the script loads
+// once (loadShow, LoadCommands.h) and the sequencer once per frame (playShowFrame, FrameDrawing.h). Nothing the script loads
 // is released while the show runs: the containers never destroy what they hold.
 
 #include "layers/Fader.h"

@@ -129,7 +129,7 @@ private:
         case TimedCommand::PlayMusic: {
             int32_t start = 0;
             if (fields.integer(&start))
-                demo_.playMusicTick = at(start);
+                demo_.playMusicTick = absolute(start);
             break;
         }
         case TimedCommand::ShowPic: readPictureLayer(fields, 0); break;
@@ -149,7 +149,7 @@ private:
         case TimedCommand::Exit: {
             int32_t tick = 0;
             if (fields.integer(&tick))
-                demo_.exitTick = at(tick);
+                demo_.exitTick = absolute(tick);
             break;
         }
         case TimedCommand::None: break;
@@ -169,14 +169,14 @@ private:
         return true;
     }
 
-    int32_t at(int32_t ticks) const { return clampTicks(int64_t{base_} + ticks); }
+    int32_t absolute(int32_t ticks) const { return clampTicks(int64_t{base_} + ticks); }
 
     void readPlayScene(ScriptScanner& fields)
     {
         auto* event = new PlaySceneEvent;
         fields.word(event->sceneName) && fields.integer(&event->start) && fields.real(&event->speed) &&
             fields.integer(&event->frameOffset);
-        event->start = at(event->start);
+        event->start = absolute(event->start);
         demo_.playScenes.append(event);
     }
 
@@ -185,8 +185,8 @@ private:
         auto* event = new CrossfadeEvent;
         fields.word(event->sceneName) && fields.integer(&event->start) && fields.integer(&event->end) &&
             fields.real(&event->speed) && fields.integer(&event->frameOffset);
-        event->start = at(event->start);
-        event->end = at(event->end);
+        event->start = absolute(event->start);
+        event->end = absolute(event->end);
         demo_.crossfades.append(event);
     }
 
@@ -195,8 +195,8 @@ private:
         auto* event = new RenderInPictureEvent;
         fields.word(event->sceneName) && fields.word(event->pictureName) && fields.integer(&event->start) &&
             fields.integer(&event->end) && fields.real(&event->speed) && fields.integer(&event->frameOffset);
-        event->start = at(event->start);
-        event->end = at(event->end);
+        event->start = absolute(event->start);
+        event->end = absolute(event->end);
         demo_.renderInPictures.append(event);
     }
 
@@ -204,7 +204,7 @@ private:
     {
         auto* event = new SwitchKeysEvent;
         fields.word(event->keysSceneName) && fields.integer(&event->start);
-        event->start = at(event->start);
+        event->start = absolute(event->start);
         demo_.switchKeys.append(event);
     }
 
@@ -229,8 +229,8 @@ private:
             readLayerValues(fields, event->from) && readLayerValues(fields, event->to);
         if (event->to.opacity == -1.0)
             event->to = event->from;
-        event->start = at(event->start);
-        event->end = at(event->end);
+        event->start = absolute(event->start);
+        event->end = absolute(event->end);
         event->additive = additive;
         demo_.pictureLayers.append(event);
     }
@@ -260,8 +260,8 @@ private:
             fields.integer(&event->end) && readTextValues(fields, event->from) && readTextValues(fields, event->to);
         if (event->to.opacity == -1.0)
             event->to = event->from;
-        event->start = at(event->start);
-        event->end = at(event->end);
+        event->start = absolute(event->start);
+        event->end = absolute(event->end);
         demo_.showTexts.append(event);
     }
 
@@ -271,8 +271,8 @@ private:
         fields.word(event->pictureName) && fields.integer(&event->start) && fields.integer(&event->end) &&
             fields.real(&event->pivotX) && fields.real(&event->pivotY) && fields.real(&event->angleFrom) &&
             fields.real(&event->angleTo);
-        event->start = at(event->start);
-        event->end = at(event->end);
+        event->start = absolute(event->start);
+        event->end = absolute(event->end);
         demo_.rotatePictures.append(event);
     }
 
@@ -281,8 +281,8 @@ private:
         auto* event = new FadeEvent;
         fields.hex(&event->color) && fields.integer(&event->start) && fields.integer(&event->end) &&
             fields.real(&event->level);
-        event->start = at(event->start);
-        event->end = at(event->end);
+        event->start = absolute(event->start);
+        event->end = absolute(event->end);
         event->direction = direction;
         demo_.fades.append(event);
     }
@@ -292,7 +292,7 @@ private:
         auto* event = new SceneSettingEvent;
         int32_t flag = 0;
         fields.word(event->sceneName) && fields.integer(&event->start) && fields.integer(&flag);
-        event->start = at(event->start);
+        event->start = absolute(event->start);
         event->kind = kind;
         event->flag = static_cast<uint8_t>(flag);
         demo_.sceneSettings.append(event);
@@ -302,7 +302,7 @@ private:
     {
         auto* event = new SceneSettingEvent;
         fields.word(event->sceneName) && fields.integer(&event->start) && fields.real(&event->size);
-        event->start = at(event->start);
+        event->start = absolute(event->start);
         event->kind = FlareSize;
         demo_.sceneSettings.append(event);
     }
@@ -313,8 +313,8 @@ private:
         fields.word(event->sceneName) && fields.word(event->surfaceName) && fields.integer(&event->start) &&
             fields.integer(&event->end) && fields.real(&event->rates[0]) && fields.real(&event->rates[1]) &&
             fields.real(&event->rates[2]);
-        event->start = at(event->start);
-        event->end = at(event->end);
+        event->start = absolute(event->start);
+        event->end = absolute(event->end);
         demo_.rotTextures.append(event);
     }
 
@@ -335,7 +335,7 @@ private:
             return false;
         auto* event = new SwitchMusicEvent;
         copyField(text_.substr(begin, cr - begin), event->fileName);
-        event->start = at(start);
+        event->start = absolute(start);
         demo_.switchMusics.append(event);
         position_ = begin;
         return true;

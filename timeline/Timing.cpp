@@ -1,5 +1,7 @@
 #include "timeline/Timing.h"
 
+#include "layers/Fader.h"
+
 #include <cmath>
 #include <limits>
 
@@ -40,16 +42,7 @@ TextValues interpolateText(const TextEvent& event, double t)
 
 bool fadeOpacity(const FadeEvent& event, double t, double* opacity)
 {
-    const double elapsed = t - event.start;
-    const double duration = static_cast<double>(event.end) - event.start;
-    if (event.direction == FadeFrom) {
-        if (elapsed >= duration)
-            return false;
-        *opacity = event.level - elapsed * event.level / duration;
-        return true;
-    }
-    *opacity = elapsed < duration ? elapsed * event.level / duration : event.level;
-    return true;
+    return fadeOpacity(event.direction, event.level, event.start, event.end, t, opacity);
 }
 
 int32_t crossfadeAmount(const CrossfadeEvent& event, double t)

@@ -22,8 +22,8 @@ double interpolate(double from, double to, int32_t start, int32_t end, double t)
 LayerValues interpolateLayer(const PictureLayerEvent& event, double t);
 TextValues interpolateText(const TextEvent& event, double t);
 
-// The fade's opacity at t (the event has started), or false when it draws nothing: a fadeto
-// rises to its level and holds it; a fadefrom falls from its level and is gone at its end.
+// The fade's opacity at t, or false when it draws nothing: a fadeto rises to its level and holds
+// it; a fadefrom falls from its level and is gone at its end (the fader's rule, layers/Fader.h).
 bool fadeOpacity(const FadeEvent& event, double t, double* opacity);
 
 // trunc((t - start) x 255 / (end - start)): 0 at the start, 255 at the end and more after it. A
