@@ -247,6 +247,27 @@ TEST_F(RecordingDeviceTest, TheNthVertexBufferLockFailsWhenAsked)
     buffer->release();
 }
 
+TEST_F(RecordingDeviceTest, CountsReferencesAndLiveObjectsSoThatLeaksShow)
+{
+    const uint32_t atStart = device->liveObjects();
+    EXPECT_EQ(atStart, 2u) << "the back buffer and the depth surface";
+    gfx::Texture* texture = nullptr;
+    ASSERT_EQ(device->createTexture(8, 8, 2, 0, Format::A8R8G8B8, gfx::Pool::Managed, &texture), gfx::Ok);
+    EXPECT_EQ(device->liveObjects(), atStart + 3) << "the texture and its two levels";
+    device->setTexture(0, texture);
+    EXPECT_EQ(gfx::referenceCount(texture), 2u) << "the device keeps its own reference";
+
+    gfx::Surface* target = nullptr;
+    device->renderTarget(&target);
+    EXPECT_EQ(gfx::referenceCount(target), 3u) << "the back buffer, the current target and the caller";
+    target->release();
+
+    texture->release();
+    EXPECT_EQ(device->liveObjects(), atStart + 3) << "still bound";
+    device->setTexture(0, nullptr);
+    EXPECT_EQ(device->liveObjects(), atStart);
+}
+
 TEST_F(RecordingDeviceTest, QueriesAnswerFromTheSettings)
 {
     device->settings().availableTextureMem = 0x300000;

@@ -12,7 +12,15 @@ struct RecordingShared {
     std::vector<RecordedCall> calls;
     std::vector<RecordedDraw> draws;
     uint32_t nextId = 1;
+    uint32_t liveObjects = 0;
     uint32_t vertexBufferLocks = 0;
+
+    // Every object counts itself in its constructor and out in its destructor.
+    uint32_t born()
+    {
+        ++liveObjects;
+        return nextId++;
+    }
 
     Result record(std::string_view name, std::vector<double> args, Result result)
     {
@@ -105,11 +113,13 @@ RecordedVertex decodeVertex(const uint8_t* bytes, uint32_t fvf)
 class RecordingSurface final : public Surface {
 public:
     RecordingSurface(std::shared_ptr<RecordingShared> shared, const SurfaceDesc& desc)
-        : shared_(std::move(shared)), id_(shared_->nextId++), desc_(desc),
+        : shared_(std::move(shared)), id_(shared_->born()), desc_(desc),
           pitch_(pitchFor(desc.width, desc.format, shared_->settings.extraPitch)),
           memory_(static_cast<size_t>(pitch_) * desc.height)
     {
     }
+
+    ~RecordingSurface() override { --shared_->liveObjects; }
 
     uint32_t id() const { return id_; }
     int32_t pitch() const { return pitch_; }
@@ -181,7 +191,7 @@ class RecordingTexture final : public Texture {
 public:
     RecordingTexture(std::shared_ptr<RecordingShared> shared, uint32_t width, uint32_t height, uint32_t levels,
                      uint32_t usage, Format format, Pool pool)
-        : shared_(std::move(shared)), id_(shared_->nextId++)
+        : shared_(std::move(shared)), id_(shared_->born())
     {
         // 0 levels: the whole chain down to 1 x 1.
         for (uint32_t level = 0; levels == 0 || level < levels; ++level) {
@@ -196,6 +206,7 @@ public:
     {
         for (RecordingSurface* level : levels_)
             level->release();
+        --shared_->liveObjects;
     }
 
     uint32_t id() const { return id_; }
@@ -247,9 +258,11 @@ private:
 class RecordingVertexBuffer final : public VertexBuffer {
 public:
     RecordingVertexBuffer(std::shared_ptr<RecordingShared> shared, uint32_t length, uint32_t fvf)
-        : shared_(std::move(shared)), id_(shared_->nextId++), fvf_(fvf), memory_(length)
+        : shared_(std::move(shared)), id_(shared_->born()), fvf_(fvf), memory_(length)
     {
     }
+
+    ~RecordingVertexBuffer() override { --shared_->liveObjects; }
 
     uint32_t id() const { return id_; }
     uint32_t fvf() const { return fvf_; }
@@ -303,6 +316,14 @@ uint32_t recordingId(const Resource* object)
     if (auto buffer = dynamic_cast<const RecordingVertexBuffer*>(object))
         return buffer->id();
     return 0;
+}
+
+uint32_t referenceCount(Resource* object)
+{
+    if (!object)
+        return 0;
+    object->addRef();
+    return object->release();
 }
 
 // --- the device
@@ -414,6 +435,8 @@ int RecordingDevice::indexOfCall(std::string_view name, size_t from) const
             return static_cast<int>(i);
     return -1;
 }
+
+uint32_t RecordingDevice::liveObjects() const { return shared_->liveObjects; }
 
 Surface* RecordingDevice::backBuffer() const { return backBuffer_; }
 

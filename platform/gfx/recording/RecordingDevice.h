@@ -87,6 +87,10 @@ struct RecordingShared;
 // The ids the recording objects are named by in the log; 0 for null or a foreign object.
 uint32_t recordingId(const Resource* object);
 
+// The references an object holds now (for tests that check every reference handed out is given
+// back); 0 for null.
+uint32_t referenceCount(Resource* object);
+
 class RecordingDevice : public Device {
 public:
     // A device with a back buffer of the given size and format and, unless depthFormat is
@@ -112,6 +116,10 @@ public:
     std::vector<std::string> callNames() const;
     // Index of the first call of that name at or after from; -1 when there is none.
     int indexOfCall(std::string_view name, size_t from = 0) const;
+
+    // Textures, surfaces and vertex buffers of this device that still exist (the back buffer and
+    // the device's own depth surface included).
+    uint32_t liveObjects() const;
 
     // The back buffer (no reference is added).
     Surface* backBuffer() const;
