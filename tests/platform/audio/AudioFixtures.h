@@ -47,7 +47,8 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
 
