@@ -68,7 +68,9 @@ Result GlDevice::create(win::Window* window, const PresentParameters& parameters
     made->window_ = window;
     made->textureMem_ = options.availableTextureMem;
     made->renderTargetTextures_ = options.renderTargetTextures;
-    made->mode_ = {width, height, 0, parameters.windowed ? options.desktopFormat : format};
+    // The display's format is the back buffer's: a window's back buffer takes the desktop's format,
+    // and surfaces made "in the display format" must copy to and from the back buffer.
+    made->mode_ = {width, height, 0, format};
     // From here on the destructor undoes whatever was made, whichever step fails.
     made->program_ = std::make_unique<GlProgram>();
     glGenVertexArrays(1, &made->vertexArray_);

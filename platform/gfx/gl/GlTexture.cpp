@@ -190,7 +190,13 @@ Result GlTexture::unlockRect(uint32_t level)
 
 GlSurface* GlSurface::forLevel(GlTexture* texture, uint32_t level)
 {
+    GlSurface*& existing = texture->levels_[level].surface;
+    if (existing) {
+        existing->addRef();
+        return existing;
+    }
     GlSurface* surface = new GlSurface;
+    existing = surface;
     surface->kind_ = Kind::TextureLevel;
     surface->format_ = texture->format();
     surface->width_ = texture->width(level);
@@ -252,8 +258,10 @@ Result GlSurface::createImage(uint32_t width, uint32_t height, Format format, Gl
 
 GlSurface::~GlSurface()
 {
-    if (texture_)
+    if (texture_) {
+        texture_->levels_[level_].surface = nullptr;
         texture_->release();
+    }
     if (renderbuffer_) {
         context_->makeCurrent();
         glDeleteRenderbuffers(1, &renderbuffer_);

@@ -17,6 +17,8 @@
 
 namespace gfx {
 
+class GlSurface;
+
 class GlTexture : public Texture {
 public:
     // levels 0 asks for the whole chain down to 1 x 1.
@@ -25,6 +27,7 @@ public:
 
     uint32_t levelCount() const override { return static_cast<uint32_t>(levels_.size()); }
     Result levelDesc(uint32_t level, SurfaceDesc* desc) const override;
+    // The same surface object for a level as long as anyone holds it.
     Result surfaceLevel(uint32_t level, Surface** surface) override;
     Result lockRect(uint32_t level, LockedRect* locked, const Rect* rect, uint32_t flags) override;
     Result unlockRect(uint32_t level) override;
@@ -41,7 +44,10 @@ public:
     const ContextRef& context() const { return context_; }
 
 private:
+    friend class GlSurface;
+
     struct Level {
+        GlSurface* surface = nullptr;  // not referenced: the surface references the texture
         uint32_t width = 0;
         uint32_t height = 0;
         std::vector<uint8_t> pixels;   // system memory: always; GL: only while locked
@@ -65,7 +71,8 @@ class GlSurface : public Surface {
 public:
     enum class Kind { TextureLevel, DepthStencil, Image };
 
-    // A texture's level; the surface keeps a reference to its texture.
+    // A texture's level (the one surface object of that level while it lives), with a reference
+    // for the caller; the surface keeps a reference to its texture.
     static GlSurface* forLevel(GlTexture* texture, uint32_t level);
     static Result createDepthStencil(const ContextRef& context, uint32_t width, uint32_t height, Format format,
                                      GlSurface** surface);

@@ -182,6 +182,10 @@ TEST_F(Devices, ReferencesGoBackAndNoGlObjectOutlivesTheLast)
     ASSERT_EQ(device_->createTexture(8, 8, 1, UsageRenderTarget, Format::X8R8G8B8, Pool::Default, &target), Ok);
     Surface* level = nullptr;
     target->surfaceLevel(0, &level);
+    Surface* again = nullptr;
+    target->surfaceLevel(0, &again);
+    EXPECT_EQ(again, level) << "one surface object per level";
+    EXPECT_EQ(again->release(), 1u);
     EXPECT_EQ(target->release(), 1u) << "the surface holds the texture";
     Surface* depth = nullptr;
     device_->createDepthStencilSurface(8, 8, Format::D16, &depth);
