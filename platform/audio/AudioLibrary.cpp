@@ -1,7 +1,8 @@
 // The library's state and its mixer. The channels live in one table guarded by one mutex, taken
 // by the calls (from the program's thread) and by SDL's audio callback, which renders every
 // playing channel into the device's buffer. Files are opened and scanned before the lock is
-// taken, so the callback waits at most for a seek.
+// taken, so the callback waits at most for a seek. With SDL's dummy driver (no sound hardware) a
+// paced output of our own takes the device's place, so that the music still keeps real time.
 
 #include "platform/audio/Audio.h"
 
