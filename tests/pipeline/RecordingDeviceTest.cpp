@@ -127,6 +127,41 @@ TEST_F(RecordingDeviceTest, ARenderTargetTexturesTopLevelBecomesTheTargetThatCle
         object->release();
 }
 
+TEST(RecordingDeviceClear, FillsTargetAndDepthInTheirFormats)
+{
+    struct Case {
+        const char* what;
+        Format target;
+        Format depth;
+        uint32_t color;
+        uint32_t targetPixel;
+        uint32_t depthPixel;
+    };
+    const Case cases[] = {
+        {"32-bit colour, 24-bit depth with stencil", Format::X8R8G8B8, Format::D24S8, 0x80FF8040, 0x80FF8040,
+         0xFFFFFF05},
+        {"16-bit colour, 16-bit depth", Format::R5G6B5, Format::D16, 0x00FF8040, 0xFC08, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx::RecordingDevice* device = gfx::RecordingDevice::create(3, 2, c.target, c.depth);
+        ASSERT_EQ(device->clear(gfx::ClearTarget | gfx::ClearZBuffer | gfx::ClearStencil, c.color, 1.0f, 5), gfx::Ok);
+        gfx::Surface* depth = nullptr;
+        ASSERT_EQ(device->depthStencilSurface(&depth), gfx::Ok);
+        for (gfx::Surface* surface : {device->backBuffer(), depth}) {
+            gfx::LockedRect locked;
+            ASSERT_EQ(surface->lockRect(&locked, nullptr, gfx::LockReadOnly), gfx::Ok);
+            const int size = gfx::bytesPerPixel(surface->desc().format);
+            uint32_t last = 0;
+            std::memcpy(&last, static_cast<uint8_t*>(locked.bits) + locked.pitch + 2 * size, static_cast<size_t>(size));
+            surface->unlockRect();
+            EXPECT_EQ(last, surface == depth ? c.depthPixel : c.targetPixel);
+        }
+        depth->release();
+        device->release();
+    }
+}
+
 TEST_F(RecordingDeviceTest, CopyRectsCopiesPixelsBetweenSurfacesOfOneFormat)
 {
     gfx::Surface* probe = nullptr;
