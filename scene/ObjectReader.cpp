@@ -192,9 +192,10 @@ bool readPoints(const Bytes& file, std::vector<double>& points, int32_t& count, 
     return true;
 }
 
-// Reads the polygon records. A polygon keeps its first two indices and, when it is a triangle,
-// its third; detail polygons (announced by a negative surface index and their count) are stepped
-// over.
+// Reads the polygon records: a vertex count, the point indices (unsigned 16-bit, so up to 65536
+// points are addressable) and a surface index. A polygon keeps its first two indices and, when it
+// is a triangle, its third; detail polygons (announced by a negative surface index and their
+// count) are stepped over.
 bool readPolygons(const Bytes& file, size_t from, int32_t pointCount, int32_t color,
                   std::vector<ScenePolygon>& polygons, std::string& reason)
 {
@@ -221,7 +222,7 @@ bool readPolygons(const Bytes& file, size_t from, int32_t pointCount, int32_t co
             reason = "polygon " + std::to_string(number) + " is cut short";
             return false;
         }
-        const int16_t vertices = file.s16(position);
+        const uint16_t vertices = file.u16(position);
         if (vertices < 2) {
             reason = "polygon " + std::to_string(number) + " has " + std::to_string(vertices) +
                      " points";
@@ -232,9 +233,9 @@ bool readPolygons(const Bytes& file, size_t from, int32_t pointCount, int32_t co
             reason = "polygon " + std::to_string(number) + " runs past the end of POLS";
             return false;
         }
-        for (int16_t k = 0; k < vertices; ++k) {
-            const int16_t index = file.s16(position + 2 + 2 * static_cast<size_t>(k));
-            if (index < 0 || index >= pointCount) {
+        for (uint16_t k = 0; k < vertices; ++k) {
+            const uint16_t index = file.u16(position + 2 + 2 * static_cast<size_t>(k));
+            if (index >= pointCount) {
                 reason = "polygon " + std::to_string(number) + " names point " +
                          std::to_string(index) + " of " + std::to_string(pointCount);
                 return false;
@@ -244,9 +245,9 @@ bool readPolygons(const Bytes& file, size_t from, int32_t pointCount, int32_t co
         const bool isDetail = detailsLeft > 0;
         if (!isDetail) {
             ScenePolygon polygon;
-            polygon.point0 = file.s16(position + 2);
-            polygon.point1 = file.s16(position + 4);
-            polygon.point2 = vertices == 3 ? file.s16(position + 6) : -1;
+            polygon.point0 = file.u16(position + 2);
+            polygon.point1 = file.u16(position + 4);
+            polygon.point2 = vertices == 3 ? file.u16(position + 6) : -1;
             polygon.color = color;
             polygons.push_back(polygon);
         } else {
@@ -259,7 +260,7 @@ bool readPolygons(const Bytes& file, size_t from, int32_t pointCount, int32_t co
                          " is cut short";
                 return false;
             }
-            detailsLeft += file.s16(position) > 0 ? file.s16(position) : 0;
+            detailsLeft += file.u16(position);
             position += 2;
         }
     }

@@ -128,9 +128,14 @@ bool SceneWalk::readObjects(bool keysOnly)
         return endsBefore("AmbientColor");
     while (words_.current() != "AmbientColor") {
         if (words_.current() == "LoadObject") {
+            // The path is the rest of the line, blanks inside included, blanks around it not.
             std::string objectPath = words_.restOfLine();
+            const size_t start = objectPath.find_first_not_of(" \t");
+            objectPath.erase(0, start == std::string::npos ? objectPath.size() : start);
             while (!objectPath.empty() && (objectPath.back() == ' ' || objectPath.back() == '\t'))
                 objectPath.pop_back();
+            if (objectPath.empty())
+                return refuse("a LoadObject line names no file");
             if (objectPath.size() > pathLimit)
                 return refuse("a LoadObject path is longer than 255 characters");
 

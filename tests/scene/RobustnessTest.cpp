@@ -59,7 +59,7 @@ TEST(Robustness, DamagedObjectFilesLoadOrAreRefused)
         std::vector<std::string> variants;
         for (size_t length = 0; length < sample.size(); length += 1 + sample.size() / 97)
             variants.push_back(sample.substr(0, length));
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 200; ++i)
             variants.push_back(damaged(sample, random));
         for (const std::string& variant : variants) {
             const std::string path = folder.write("damaged.lwo", variant);

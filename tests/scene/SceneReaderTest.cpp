@@ -262,7 +262,7 @@ TEST(SceneReader, ObjectPathsAreResolvedWholeToTheirLineEnd)
     SceneFolder files;
     SimpleObject description;
     files.folder.write("My Objects/Big Box.LWO", simpleObject(description));
-    std::string written = files.folder.path() + "\\MY OBJECTS\\big box.lwo  ";
+    std::string written = " " + files.folder.path() + "\\MY OBJECTS\\big box.lwo  ";
     SceneDescription d;
     d.objects = {{written}};
     std::string text = sceneText(d);
@@ -313,6 +313,7 @@ TEST(SceneReader, RefusesFilesThatEndEarlyOrLie)
          "ends inside"},
         {"negative key count", replaced("  9\n  1\n", "  9\n  -1\n"), "negative key count"},
         {"key count beyond the file", replaced("  9\n  1\n", "  9\n  100000\n"), "larger than the file"},
+        {"LoadObject without a path", replaced(files.plain.c_str(), ""), "names no file"},
         {"object path too long", replaced(files.plain.c_str(), std::string(300, 'p')),
          "longer than 255"},
         {"missing object file", replaced(files.plain.c_str(), files.folder.path() + "/none.lwo"),
