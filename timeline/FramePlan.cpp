@@ -16,6 +16,13 @@ namespace {
 
 // Walks a list and returns the latest-started event that accept() takes. When previous is given,
 // it receives the event that the returned one last replaced (none when it was the first taken).
+// Accepts the scene events whose scene is loaded.
+struct SceneIsLoaded {
+    bool operator()(const PlaySceneEvent& event) const { return findSceneByName(demo.scenes, event.sceneName); }
+    bool operator()(const SwitchKeysEvent& event) const { return findSceneByName(demo.scenes, event.keysSceneName); }
+    const Demo& demo;
+};
+
 template <class Event, class Accept>
 Event* latestStarted(EventList& list, double t, Accept accept, Event** previous = nullptr)
 {
@@ -82,14 +89,11 @@ void planSettings(Demo& demo, double t, FramePlan& plan)
 // The current scene, or the crossfade into the incoming one.
 void planScene(Demo& demo, double t, FramePlan& plan, const PlaySceneEvent& current, Scene& currentScene)
 {
-    const auto sceneLoaded = [&demo](const PlaySceneEvent& event) {
-        return findSceneByName(demo.scenes, event.sceneName) != nullptr;
-    };
     plan.current = &current;
     plan.currentScene = &currentScene;
 
     CrossfadeEvent* previous = nullptr;
-    CrossfadeEvent* best = latestStarted<CrossfadeEvent>(demo.crossfades, t, sceneLoaded, &previous);
+    CrossfadeEvent* best = latestStarted<CrossfadeEvent>(demo.crossfades, t, SceneIsLoaded{demo}, &previous);
     // When the crossfade that the latest one followed started after the current playscene, it
     // is what the latest one fades out of.
     if (previous && previous->start > current.start) {
@@ -201,17 +205,11 @@ void planFrame(Demo& demo, double t, FramePlan& plan)
     planMusic(demo, t, plan);
     planRenderPasses(demo, t, plan);
 
-    const auto sceneLoaded = [&demo](const PlaySceneEvent& event) {
-        return findSceneByName(demo.scenes, event.sceneName) != nullptr;
-    };
-    const PlaySceneEvent* current = latestStarted<PlaySceneEvent>(demo.playScenes, t, sceneLoaded);
+    const PlaySceneEvent* current = latestStarted<PlaySceneEvent>(demo.playScenes, t, SceneIsLoaded{demo});
     if (!current)
         return;
 
-    const auto keysLoaded = [&demo](const SwitchKeysEvent& event) {
-        return findSceneByName(demo.scenes, event.keysSceneName) != nullptr;
-    };
-    SwitchKeysEvent* keySwitch = latestStarted<SwitchKeysEvent>(demo.switchKeys, t, keysLoaded);
+    SwitchKeysEvent* keySwitch = latestStarted<SwitchKeysEvent>(demo.switchKeys, t, SceneIsLoaded{demo});
     if (keySwitch && !keySwitch->applied) {
         plan.keySwitch = keySwitch;
         plan.keySwitchScene = findSceneByName(demo.scenes, keySwitch->keysSceneName);
