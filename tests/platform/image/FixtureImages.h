@@ -51,7 +51,8 @@ inline std::vector<uint8_t> readBytes(const std::string& path)
 }
 
 // Baseline JPEG at the highest quality without chroma subsampling, so flat colours survive.
-inline std::vector<uint8_t> encodeJpeg(const Pixels& image)
+// A grey JPEG keeps the red byte of each pixel.
+inline std::vector<uint8_t> encodeJpeg(const Pixels& image, bool grey = false)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -62,8 +63,8 @@ inline std::vector<uint8_t> encodeJpeg(const Pixels& image)
     jpeg_mem_dest(&info, &out, &size);
     info.image_width = image.width;
     info.image_height = image.height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
     for (int i = 0; i < info.num_components; ++i) {
@@ -75,6 +76,10 @@ inline std::vector<uint8_t> encodeJpeg(const Pixels& image)
     for (uint32_t y = 0; y < image.height; ++y) {
         for (uint32_t x = 0; x < image.width; ++x) {
             const uint32_t p = image.argb[size_t(y) * image.width + x];
+            if (grey) {
+                row[x] = uint8_t(p >> 16);
+                continue;
+            }
             row[x * 3 + 0] = uint8_t(p >> 16);
             row[x * 3 + 1] = uint8_t(p >> 8);
             row[x * 3 + 2] = uint8_t(p);
@@ -97,30 +102,69 @@ inline void appendPngBytes(png_structp png, png_bytep data, size_t length)
 
 inline void flushNothing(png_structp) {}
 
-// 8-bit RGBA when withAlpha, else 8-bit RGB.
-inline std::vector<uint8_t> encodePng(const Pixels& image, bool withAlpha)
+// 8-bit RGBA when withAlpha, else 8-bit RGB; Adam7-interlaced when asked.
+inline std::vector<uint8_t> encodePng(const Pixels& image, bool withAlpha, bool interlaced = false)
 {
     std::vector<uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
     png_set_IHDR(png, info, image.width, image.height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    const int passes = interlaced ? png_set_interlace_handling(png) : 1;
     const int channels = withAlpha ? 4 : 3;
-    std::vector<png_byte> row(size_t(image.width) * channels);
-    for (uint32_t y = 0; y < image.height; ++y) {
-        for (uint32_t x = 0; x < image.width; ++x) {
-            const uint32_t p = image.argb[size_t(y) * image.width + x];
-            png_byte* out = row.data() + x * channels;
-            out[0] = png_byte(p >> 16);
-            out[1] = png_byte(p >> 8);
-            out[2] = png_byte(p);
-            if (withAlpha)
-                out[3] = png_byte(p >> 24);
-        }
-        png_write_row(png, row.data());
+    std::vector<png_byte> rows(size_t(image.width) * image.height * channels);
+    for (size_t i = 0; i < image.argb.size(); ++i) {
+        const uint32_t p = image.argb[i];
+        png_byte* out = rows.data() + i * channels;
+        out[0] = png_byte(p >> 16);
+        out[1] = png_byte(p >> 8);
+        out[2] = png_byte(p);
+        if (withAlpha)
+            out[3] = png_byte(p >> 24);
     }
+    // An interlaced image is written whole once per pass; libpng picks each pass's pixels.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (uint32_t y = 0; y < image.height; ++y)
+            png_write_row(png, rows.data() + size_t(y) * image.width * channels);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// A palette PNG of up to 256 colours, with a transparency entry per colour whose alpha is below 255.
+inline std::vector<uint8_t> encodePalettePng(const Pixels& image)
+{
+    std::vector<uint32_t> colours;
+    std::vector<png_byte> indices;
+    for (const uint32_t p : image.argb) {
+        size_t i = 0;
+        while (i < colours.size() && colours[i] != p)
+            ++i;
+        if (i == colours.size())
+            colours.push_back(p);
+        indices.push_back(png_byte(i));
+    }
+    std::vector<png_color> palette;
+    std::vector<png_byte> alphas;
+    for (const uint32_t c : colours) {
+        palette.push_back(png_color{png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
+        alphas.push_back(png_byte(c >> 24));
+    }
+    std::vector<uint8_t> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < image.height; ++y)
+        png_write_row(png, indices.data() + size_t(y) * image.width);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return bytes;

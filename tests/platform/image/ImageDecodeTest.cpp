@@ -46,6 +46,8 @@ TEST(ImageDecode, LosslessKindsGiveExactPixelsAndTellWhetherTheyHaveAlpha)
     const Case cases[] = {
         {"PNG with alpha", fixtures::encodePng(sampleImage(true), true), true},
         {"PNG without alpha", fixtures::encodePng(sampleImage(false), false), false},
+        {"interlaced PNG", fixtures::encodePng(sampleImage(true), true, true), true},
+        {"palette PNG with transparent entries", fixtures::encodePalettePng(sampleImage(true)), true},
         {"BMP", fixtures::encodeBmp(sampleImage(false)), false},
         {"TGA with alpha", fixtures::encodeTga(sampleImage(true)), true},
     };
@@ -74,6 +76,14 @@ TEST(ImageDecode, JpegGivesOpaquePixelsCloseToTheOriginal)
     ASSERT_EQ(out.height, 8u);
     EXPECT_LE(channelDistance(out.pixels[0], 0xFF3060C0u), 3);
     EXPECT_LE(channelDistance(out.pixels[15], 0xFFFFFFFFu), 3);
+}
+
+TEST(ImageDecode, GreyJpegGivesGreyPixels)
+{
+    image::Image out;
+    ASSERT_TRUE(decode(fixtures::encodeJpeg(Pixels::filled(8, 8, 0xFF80FFFFu), true), out));
+    EXPECT_FALSE(out.hasAlpha);
+    EXPECT_LE(channelDistance(out.pixels[9], 0xFF808080u), 1);
 }
 
 TEST(ImageDecode, DamagedFilesFailCleanly)
