@@ -373,4 +373,27 @@ TEST_F(ShadingTest, TexturedObjectsBindTheirTextureAndFlushOnTheirOwn)
     texture->release();
 }
 
+TEST_F(ShadingTest, TexturedTransparentOutlinedFlushesTrianglesThenLinesWithTheTextureUnbound)
+{
+    gfx::Texture* texture = nullptr;
+    ASSERT_FALSE(gfx::failed(device->createTexture(4, 4, 1, 0, gfx::Format::X8R8G8B8, gfx::Pool::Managed, &texture)));
+    Picture picture;
+    picture.texture = texture;
+    scene().setAmbient(1, 1, 1);
+    scene().addSquare(10, 100, 0x808080, true, false, true, 0.5, &picture);
+    render();
+    const auto& recorded = device->draws();
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].type, gfx::PrimitiveType::TriangleList);
+    EXPECT_EQ(recorded[0].primitiveCount, 2u);
+    EXPECT_EQ(recorded[0].textures[0], gfx::recordingId(texture));
+    EXPECT_EQ(recorded[1].type, gfx::PrimitiveType::LineList);
+    EXPECT_EQ(recorded[1].primitiveCount, 6u) << "three edges per triangle";
+    EXPECT_EQ(recorded[1].textures[0], 0u);
+    EXPECT_EQ(recorded[1].vertices[0].diffuse & 0xFFFFFF, 0x808080u) << "edges take the surface colour";
+    EXPECT_EQ(scene().primary.count, 0);
+    EXPECT_EQ(scene().lines.count, 0);
+    texture->release();
+}
+
 }  // namespace
