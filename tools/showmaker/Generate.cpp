@@ -10,37 +10,49 @@ namespace showmaker {
 
 namespace {
 
-std::string stampText(const std::vector<ContentFile>& files)
+bool wanted(const ContentFile& file, const GenerateOptions& options)
+{
+    return options.music || !file.name.ends_with(".mp3");
+}
+
+std::string stampText(const std::vector<ContentFile>& files, const GenerateOptions& options)
 {
     std::ostringstream text;
     text << "sarvelin show content " << kContentVersion << "\n";
+    text << "music " << (options.music ? options.musicTicks : 0) << " ticks\n";
     for (const ContentFile& file : files)
-        text << file.name << "\n";
+        if (wanted(file, options))
+            text << file.name << "\n";
     return text.str();
 }
 
-bool upToDate(const std::filesystem::path& directory, const std::vector<ContentFile>& files)
+bool upToDate(const std::filesystem::path& directory, const std::vector<ContentFile>& files, const GenerateOptions& options)
 {
     std::ifstream stamp(directory / kStampName, std::ios::binary);
     if (!stamp)
         return false;
     const std::string found((std::istreambuf_iterator<char>(stamp)), std::istreambuf_iterator<char>());
-    if (found != stampText(files))
+    if (found != stampText(files, options))
         return false;
     for (const ContentFile& file : files)
-        if (!std::filesystem::is_regular_file(directory / file.name))
+        if (wanted(file, options) && !std::filesystem::is_regular_file(directory / file.name))
             return false;
     return true;
 }
 
 } // namespace
 
+bool contentUpToDate(const std::string& directory, const GenerateOptions& options)
+{
+    return upToDate(directory, showContent(options.musicTicks), options);
+}
+
 GenerateResult generateContent(const std::string& directory, const GenerateOptions& options)
 {
     GenerateResult result;
     const std::filesystem::path folder(directory);
-    std::vector<ContentFile> files = showContent();
-    if (!options.force && options.music && upToDate(folder, files)) {
+    const std::vector<ContentFile> files = showContent(options.musicTicks);
+    if (!options.force && upToDate(folder, files, options)) {
         result.ok = true;
         result.upToDate = true;
         return result;
@@ -56,7 +68,7 @@ GenerateResult generateContent(const std::string& directory, const GenerateOptio
     std::filesystem::remove(folder / kStampName, error);
 
     for (const ContentFile& file : files) {
-        if (!options.music && file.name.ends_with(".mp3"))
+        if (!wanted(file, options))
             continue;
         const std::filesystem::path path = folder / file.name;
         if (!file.write(path.string())) {
@@ -65,13 +77,12 @@ GenerateResult generateContent(const std::string& directory, const GenerateOptio
         }
         result.written.push_back(file.name);
     }
-    if (options.music) {
-        std::ofstream stamp(folder / kStampName, std::ios::binary);
-        stamp << stampText(files);
-        if (!stamp) {
-            result.error = "cannot write the stamp in " + directory;
-            return result;
-        }
+    std::ofstream stamp(folder / kStampName, std::ios::binary);
+    stamp << stampText(files, options);
+    stamp.close();
+    if (!stamp) {
+        result.error = "cannot write the stamp in " + directory;
+        return result;
     }
     result.ok = true;
     return result;

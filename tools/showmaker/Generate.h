@@ -2,14 +2,17 @@
 // Making the show's content in a folder: every file of showContent(), only when the folder's
 // stamp says it is missing or was made by another version of the content.
 
+#include "tools/showmaker/ShowMusic.h"
+
 #include <string>
 #include <vector>
 
 namespace showmaker {
 
 struct GenerateOptions {
-    bool force = false; // make everything again, whatever the stamp says
-    bool music = true;  // false leaves the music out (for quick checks); no stamp is written then
+    bool force = false;              // make everything again, whatever the stamp says
+    bool music = true;               // false leaves the music out
+    int musicTicks = kShowExitTick;  // less makes only the music's beginning (for quick checks)
 };
 
 struct GenerateResult {
@@ -19,8 +22,12 @@ struct GenerateResult {
     std::string error;                // what failed, when ok is false
 };
 
-// The stamp file's name inside the folder.
+// The stamp file's name inside the folder. It names the content's version and every file, and
+// is written last, so a folder with a matching stamp holds a complete set.
 constexpr const char* kStampName = "showmaker.stamp";
+
+// Whether the folder holds everything these options would make, made by this content version.
+bool contentUpToDate(const std::string& directory, const GenerateOptions& options = {});
 
 GenerateResult generateContent(const std::string& directory, const GenerateOptions& options = {});
 

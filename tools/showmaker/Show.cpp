@@ -609,7 +609,7 @@ SceneDescription blackScene()
 
 } // namespace
 
-std::vector<ContentFile> showContent()
+std::vector<ContentFile> showContent(int musicTicks)
 {
     ContentBuilder content;
     content.scene("black.lws", blackScene());
@@ -634,7 +634,7 @@ std::vector<ContentFile> showContent()
     content.picture("endtitle.jpg", endTitle);
     content.picture("endtitlea.jpg", endTitleMask);
 
-    content.music("sarvelin.mp3", showMusicPlan());
+    content.music("sarvelin.mp3", showMusicPlan(musicTicks));
     return content.take();
 }
 

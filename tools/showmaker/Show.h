@@ -14,8 +14,9 @@ struct ContentFile {
     std::function<bool(const std::string& path)> write; // writes the file; false on failure
 };
 
-// All files, the music last (it takes longest to make).
-std::vector<ContentFile> showContent();
+// All files, the music last (it takes longest to make). With a musicTicks below the show's
+// length the music is only the piece's beginning, for quick checks.
+std::vector<ContentFile> showContent(int musicTicks);
 
 // A number that changes whenever the content changes, kept in the stamp file so that content
 // made by an older maker is made again.

@@ -1,5 +1,7 @@
 #include "tools/showmaker/ShowMusic.h"
 
+#include <algorithm>
+
 namespace showmaker {
 
 const std::vector<int>& showSceneStarts()
@@ -9,7 +11,7 @@ const std::vector<int>& showSceneStarts()
     return starts;
 }
 
-MusicPlan showMusicPlan()
+MusicPlan showMusicPlan(int endTick)
 {
     MusicPlan plan;
     plan.sections = {
@@ -41,8 +43,8 @@ MusicPlan showMusicPlan()
     plan.crashes = {1880, 2680, 2840, 3000, 3160, 4440, 5700, 6700, 10290, 10930, 11570, 12210};
     plan.impacts = {1230, 2520, 7700, 9650, 12850};
     plan.risers = {{1160, 1230}, {2440, 2520}, {5620, 5700}, {7540, 7700}, {9570, 9650}, {11490, 11570}, {12130, 12210}};
-    plan.fadeStartTick = kShowFinalFadeTick;
-    plan.endTick = kShowExitTick;
+    plan.endTick = std::min(endTick, kShowExitTick);
+    plan.fadeStartTick = std::min(kShowFinalFadeTick, std::max(0, plan.endTick - 60));
     return plan;
 }
 

@@ -15,6 +15,8 @@ const std::vector<int>& showSceneStarts();
 constexpr int kShowFinalFadeTick = 13800;
 constexpr int kShowExitTick = 14100;
 
-MusicPlan showMusicPlan();
+// The plan of the whole piece, or of only its first `endTick` ticks (for quick checks; the
+// final fade then falls at the cut).
+MusicPlan showMusicPlan(int endTick = kShowExitTick);
 
 } // namespace showmaker
