@@ -1,5 +1,7 @@
 #include "pipeline/Transform.h"
 
+#include "platform/system/Clock.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +154,38 @@ TEST(LensFlareTransform, TheSquareFacesTheCameraScaledByItsBrightness)
     EXPECT_NEAR(flare.cameraPoints[3], 100, 1e-9);
     EXPECT_NEAR(flare.cameraPoints[4], 100, 1e-9);
     EXPECT_NEAR(flare.cameraPoints[5], 0, 1e-9);
+}
+
+TEST(LensFlareTransform, BrightnessFollowsTheFadeOnTheSystemClock)
+{
+    struct Case {
+        const char* shows;
+        double sizeFactor, fadeOutStart, fadeInStart, startBrightness;
+        uint32_t now;
+        double brightness;
+    };
+    const Case cases[] = {
+        {"no fade: the size factor", 2.0, -1, -1, 0.3, 5000, 2.0},
+        {"fading out halfway", 1.0, 1000, -1, 1.0, 1250, 0.5},
+        {"faded out: never below 0", 1.0, 1000, -1, 1.0, 9000, 0.0},
+        {"a fade-out outranks a fade-in", 1.0, 1000, 1000, 1.0, 1250, 0.5},
+        {"fading in", 1.0, -1, 1000, 0.2, 1100, 0.4},
+        {"faded in: never above the size factor", 1.0, -1, 1000, 0.2, 9000, 1.0},
+        {"twice the size fades twice as fast", 2.0, 1000, -1, 2.0, 1250, 1.0},
+    };
+    Picture picture;
+    for (const Case& c : cases) {
+        LensFlare flare(100, &picture);
+        flare.sizeFactor = c.sizeFactor;
+        flare.fadeOutStart = c.fadeOutStart;
+        flare.fadeInStart = c.fadeInStart;
+        flare.fadeStartBrightness = c.startBrightness;
+        sys::setMillisecondSource([&c] { return c.now; });
+        flare.updateTransform();
+        sys::setMillisecondSource({});
+        EXPECT_NEAR(flare.brightness, c.brightness, 1e-12) << c.shows;
+        EXPECT_NEAR(flare.viewMatrix[0][0], c.brightness, 1e-12) << c.shows << ": the square's size";
+    }
 }
 
 }  // namespace
