@@ -127,10 +127,10 @@ TEST_F(ShowContent, EverySceneLoadsInOurReaderWithItsObjectsLightsAndFog)
     };
     const Case cases[] = {
         {"data\\black.lws", 0, 0, 0, 0, 0, 1, 0, false},
-        {"data\\tunnel.lws", 7, 2, 1, 1, 1, 5, 0, false},
-        {"data\\tunnelb.lws", 7 + 3, 2, 1, 1, 1, 5, 3, true},
-        {"data\\tunnelc.lws", 7 + 1, 1, 2, 0, 2, 5, 1, true},
-        {"data\\tunneld.lws", 4 + 4, 5, 1, 1, 1, 5, 4, true},
+        {"data\\tunnel.lws", 10, 2, 1, 1, 1, 5, 0, false},
+        {"data\\tunnelb.lws", 10 + 3, 2, 1, 1, 1, 5, 3, true},
+        {"data\\tunnelc.lws", 10 + 1, 1, 2, 0, 2, 5, 1, true},
+        {"data\\tunneld.lws", 7 + 4, 5, 1, 1, 1, 5, 4, true},
         {"data\\orb.lws", 3, 1, 1, 0, 1, 2, 0, false},
         {"data\\stars.lws", 4 + 1, 0, 0, 1, 0, 2, 1, true},
     };

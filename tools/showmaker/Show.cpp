@@ -117,7 +117,7 @@ constexpr int kMainLastFrame = 1000;
 constexpr double kEyeHeight = 1.8;
 
 struct MainMeshes {
-    std::shared_ptr<const Mesh> floor, corridor, gates, pillars, rock, land, glass, cage, energy;
+    std::shared_ptr<const Mesh> floor, wallsX, wallsZ, roof, crates, gates, pillars, rock, land, glass, cage, energy;
     std::shared_ptr<const Mesh> planets[3];
 };
 
@@ -148,8 +148,37 @@ MainMeshes buildMainMeshes()
     };
 
     m.floor = std::make_shared<Mesh>(sweep({{-3.0, 0.0, 0.0}, {3.0, 0.0, 0.0}}, false, 0.0, 1.0, 500, up));
-    m.corridor = std::make_shared<Mesh>(
-        sweep({{-3.0, 0.0, 0.0}, {-3.0, 4.5, 0.0}, {3.0, 4.5, 0.0}, {3.0, 0.0, 0.0}}, false, 0.0, 0.2, 100, inwardTo(2.2)));
+    // The corridor's walls in pieces of one twentieth of the zone, each piece in the object of
+    // the axis its walls face most: a planar projection along that axis shows the panels
+    // undistorted. The roof faces straight down and is projected from above.
+    Mesh wallsX, wallsZ, roof;
+    for (int piece = 0; piece < 20; ++piece) {
+        const double s0 = 0.01 * piece, s1 = s0 + 0.01;
+        const Vec3 right = loopFrame((s0 + s1) / 2).right;
+        Mesh& walls = std::fabs(right.x) >= std::fabs(right.z) ? wallsX : wallsZ;
+        walls.append(sweep({{-3.0, 0.0, 0.0}, {-3.0, 4.5, 0.0}}, false, s0, s1, 5, inwardTo(2.2)));
+        walls.append(sweep({{3.0, 4.5, 0.0}, {3.0, 0.0, 0.0}}, false, s0, s1, 5, inwardTo(2.2)));
+    }
+    roof = sweep({{-3.0, 4.5, 0.0}, {3.0, 4.5, 0.0}}, false, 0.0, 0.2, 100, inwardTo(2.2));
+    m.wallsX = std::make_shared<Mesh>(std::move(wallsX));
+    m.wallsZ = std::make_shared<Mesh>(std::move(wallsZ));
+    m.roof = std::make_shared<Mesh>(std::move(roof));
+
+    // Crates stacked between the pillars, square to the world's axes as a cubic map wants them.
+    Mesh crates;
+    Random random(97);
+    for (int k = 0; k < 14; ++k) {
+        const PathFrame frame = loopFrame(0.21 + 0.0125 * k + random.range(0.0, 0.004));
+        const double side = (k % 2 == 0) ? -1.0 : 1.0;
+        const double size = random.range(1.2, 2.2);
+        Vec3 base = frame.place({side * random.range(4.6, 5.6), -0.2, 0.0});
+        crates.append(box({size, size, size}), base + Vec3{0.0, size / 2, 0.0});
+        if (random.uniform() < 0.6) {
+            const double top = size * random.range(0.55, 0.8);
+            crates.append(box({top, top, top}), base + Vec3{random.range(-0.2, 0.2), size + top / 2, random.range(-0.2, 0.2)});
+        }
+    }
+    m.crates = std::make_shared<Mesh>(std::move(crates));
     m.cage = std::make_shared<Mesh>(
         sweep({{-4.5, -0.5, 0.0}, {-4.5, 5.5, 0.0}, {4.5, 5.5, 0.0}, {4.5, -0.5, 0.0}}, false, 0.8, 1.0, 60, inwardTo(2.5)));
 
@@ -206,7 +235,8 @@ MainMeshes buildMainMeshes()
         p = p + Vec3{centre.x, 0.0, centre.z};
     m.land = std::make_shared<Mesh>(std::move(land));
 
-    // Glass panes beside the bridge, seen from both sides.
+    // Glass panes beside the bridge, seen from both sides. Each stands square to the world axis
+    // nearest to facing the path, so that the cubic map projects the glass onto it undistorted.
     Mesh glass;
     for (int k = 0; k < 10; ++k) {
         const PathFrame frame = loopFrame(0.61 + 0.018 * k);
@@ -216,11 +246,10 @@ MainMeshes buildMainMeshes()
         for (auto& polygon : back.polygons)
             std::swap(polygon[1], polygon[2]);
         pane.append(back);
-        // Turn the pane to stand along the path: its face towards the path's side.
-        Mesh turned = pane;
-        for (Vec3& p : turned.points)
-            p = {p.z, p.y, p.x};
-        glass.append(placed(turned, frame), frame.right * side + frame.up * 2.5);
+        if (std::fabs(frame.right.x) >= std::fabs(frame.right.z))
+            for (Vec3& p : pane.points)
+                p = {p.z, p.y, p.x};
+        glass.append(pane, frame.origin + frame.right * side + Vec3{0.0, 2.5, 0.0});
     }
     m.glass = std::make_shared<Mesh>(std::move(glass));
 
@@ -276,7 +305,10 @@ SceneDescription mainScene(ContentBuilder& content, MainVariant variant)
     const bool fog = variant != MainVariant::A;
 
     Surface floor = texturedSurface("Floor", TextureMap::Planar, "tiles.jpg", kTextureAxisY, 3.0);
-    Surface panels = texturedSurface("Panels", TextureMap::Cubic, "panel.jpg", kTextureAxisX, 4.0);
+    Surface wallsX = texturedSurface("WallsX", TextureMap::Planar, "panel.jpg", kTextureAxisX, 4.0);
+    Surface wallsZ = texturedSurface("WallsZ", TextureMap::Planar, "panel.jpg", kTextureAxisZ, 4.0);
+    Surface roof = texturedSurface("Roof", TextureMap::Planar, "panel.jpg", kTextureAxisY, 3.0);
+    Surface crates = texturedSurface("Crates", TextureMap::Cubic, "panel.jpg", kTextureAxisX, 2.0);
     Surface gates = plainSurface("Chrome", 190, 200, 225);
     gates.smoothing = true;
     Surface pillars = plainSurface("Stone", 170, 150, 130);
@@ -301,7 +333,10 @@ SceneDescription mainScene(ContentBuilder& content, MainVariant variant)
     smoothPlanet.smoothing = true;
 
     content.object("floor.lwo", m.floor, floor);
-    content.object("corridor.lwo", m.corridor, panels);
+    content.object("wallsx.lwo", m.wallsX, wallsX);
+    content.object("wallsz.lwo", m.wallsZ, wallsZ);
+    content.object("roof.lwo", m.roof, roof);
+    content.object("crates.lwo", m.crates, crates);
     content.object("gates.lwo", m.gates, gates);
     content.object("pillars.lwo", m.pillars, pillars);
     content.object("rock.lwo", m.rock, rock);
@@ -310,7 +345,7 @@ SceneDescription mainScene(ContentBuilder& content, MainVariant variant)
 
     SceneDescription scene;
     scene.lastFrame = kMainLastFrame;
-    scene.objects = {still("floor"), still("corridor"), still("gates"), still("pillars"), still("rock"), still("cage"),
+    scene.objects = {still("floor"), still("wallsx"), still("wallsz"), still("roof"), still("crates"), still("gates"), still("pillars"), still("rock"), still("cage"),
                      still("energy")};
 
     const bool wire = variant == MainVariant::C;
@@ -425,9 +460,9 @@ SceneDescription orbScene(ContentBuilder& content)
     core.smoothing = true;
     Surface ring = plainSurface("OrbRing", 120, 220, 255);
     ring.outline = true;
-    Surface shell = plainSurface("OrbShell", 255, 120, 60);
+    Surface shell = plainSurface("OrbShell", 150, 60, 25);
     shell.outline = true;
-    shell.transparency = 200;
+    shell.transparency = 220;
     content.object("orbcore.lwo", std::make_shared<Mesh>(sphere(2.0, 32, 16)), core);
     content.object("orbring.lwo", std::make_shared<Mesh>(torus(3.4, 0.12, 48, 6)), ring);
     content.object("orbshell.lwo", std::make_shared<Mesh>(sphere(4.6, 16, 8)), shell);
@@ -458,16 +493,23 @@ SceneDescription orbScene(ContentBuilder& content)
                                      MotionKey key;
                                      const double a = kTau * (frame / kOrbLastFrame) * (i + 1) + i * 2.1;
                                      const double tilt = 0.4 * (i - 1);
-                                     const double r = 5.6 + 0.7 * i;
+                                     const double r = 5.4 + 0.35 * i;
                                      key.position = {r * std::cos(a), r * std::sin(a) * tilt, r * std::sin(a)};
                                      return key;
                                  })});
     }
     scene.ambient = {255, 255, 255};
     scene.ambientIntensity = 0.15;
+    // The key light circles with the camera, a little ahead of it, so the planet's day side faces
+    // the view.
     SceneLightEntry sun;
     sun.name = "Key";
-    sun.motion = stillMotion({12.0, 10.0, -12.0});
+    sun.motion = sampledMotion(kOrbLastFrame, 10, [](double frame) {
+        const double a = kTau * frame / kOrbLastFrame + 0.7;
+        MotionKey key;
+        key.position = {20.0 * std::sin(a), 10.0, -20.0 * std::cos(a)};
+        return key;
+    });
     sun.intensity = 0.9;
     scene.lights.push_back(sun);
     SceneLightEntry ember;
@@ -585,7 +627,7 @@ SceneDescription starsScene(ContentBuilder& content)
         const double t = frame / kStarsLastFrame;
         MotionKey key;
         key.position = {6.0 * std::sin(kTau * t * 0.5), 3.0 * t, -40.0 + 110.0 * t};
-        key.heading = -12.0 + 30.0 * t;
+        key.heading = 2.0 + 22.0 * t;
         key.pitch = 3.0 - 4.0 * t;
         key.bank = 6.0 * std::sin(kTau * t * 0.5);
         return key;
