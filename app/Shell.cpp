@@ -4,7 +4,11 @@
 #include "app/DeviceSetup.h"
 #include "app/MainLoop.h"
 #include "platform/gfx/gl/GlAdapter.h"
+#include "platform/system/Fatal.h"
 #include "platform/window/Window.h"
+#include "timeline/Demo.h"
+#include "timeline/FrameDrawing.h"
+#include "timeline/LoadCommands.h"
 
 #include <cstdio>
 #include <string>
@@ -16,23 +20,23 @@ const char* windowTitle()
 
 namespace {
 
+// The one show object. It is never destroyed: what the script loaded ends with the process.
+Demo& theDemo()
+{
+    static Demo* demo = new Demo;
+    return *demo;
+}
+
 void reportNoShow(const std::string& why)
 {
     std::fprintf(stderr, "sarvelin: no show: %s\n", why.c_str());
-}
-
-// Until the show is connected, a frame is a cleared screen.
-void drawClearedFrame(gfx::Device* device)
-{
-    device->beginScene();
-    device->clear(gfx::ClearTarget | gfx::ClearZBuffer, 0xFF000000u, 1.0f, 0);
-    device->endScene();
 }
 
 }  // namespace
 
 int runShow(int argc, const char* const* argv)
 {
+    Demo& demo = theDemo();
     const Settings settings = parseCommandLine(commandLineText(argc, argv));
 
     win::WindowSettings windowSettings;
@@ -59,9 +63,19 @@ int runShow(int argc, const char* const* argv)
     }
     window->show();
 
+    demo.device = graphics.device;
+    demo.screenWidth = settings.width;
+    demo.screenHeight = settings.height;
+    demo.primaryBatch = &graphics.primaryBatch;
+    demo.lineBatch = &graphics.lineBatch;
+    demo.window = window.get();
+    demo.depthFormat = graphics.depthFormat;
+    if (!loadShow(demo))
+        sys::endShow("the show could not be loaded");
+
     DemoClock clock;
     FrameCallbacks callbacks;
-    callbacks.sequence = [&](double) { drawClearedFrame(graphics.device); };
+    callbacks.sequence = [&](double ticks) { playShowFrame(demo, ticks); };
     callbacks.present = [&] { graphics.device->present(); };
     const auto quitRequested = [&] {
         win::Message message;

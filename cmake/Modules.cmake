@@ -19,10 +19,15 @@ function(sarvelin_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  # The environment is set through a launcher: a list given to the ENVIRONMENT property here
+  # would be split at its semicolons on its way through test discovery.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+    ${CMAKE_COMMAND} -E env
+      SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+      SARVELIN_FIXTURES=${PROJECT_SOURCE_DIR}/../shared/fixtures
+      SARVELIN_SOURCE=${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SARVELIN_FIXTURES=${PROJECT_SOURCE_DIR}/../shared/fixtures;SARVELIN_SOURCE=${PROJECT_SOURCE_DIR}"
-      TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
