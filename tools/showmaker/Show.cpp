@@ -484,11 +484,11 @@ SceneDescription orbScene(ContentBuilder& content)
     scene.objects.push_back({dataPath("orbshell.lwo"), spin(0.0, 1.0, 0.0)});
 
     const uint8_t moonColours[3][3] = {{230, 230, 240}, {255, 190, 90}, {140, 255, 170}};
+    const char* moonSurfaces[3] = {"Moon1", "Moon2", "Moon3"};
     for (int i = 0; i < 3; ++i) {
         const std::string name = "moon" + std::to_string(i + 1);
         content.object(name + ".lwo", std::make_shared<Mesh>(sphere(0.35 + 0.1 * i, 10, 6)),
-                       plainSurface(name == "moon1" ? "Moon1" : name == "moon2" ? "Moon2" : "Moon3", moonColours[i][0],
-                                    moonColours[i][1], moonColours[i][2]));
+                       plainSurface(moonSurfaces[i], moonColours[i][0], moonColours[i][1], moonColours[i][2]));
         scene.objects.push_back({dataPath(name + ".lwo"), sampledMotion(kOrbLastFrame, 5, [i](double frame) {
                                      MotionKey key;
                                      const double a = kTau * (frame / kOrbLastFrame) * (i + 1) + i * 2.1;

@@ -19,7 +19,7 @@ struct ContentFile {
 std::vector<ContentFile> showContent(int musicTicks);
 
 // A number that changes whenever the content changes, kept in the stamp file so that content
-// made by an older maker is made again.
-constexpr int kContentVersion = 1;
+// made by an older maker is made again. Raise it with every change to what the maker writes.
+constexpr int kContentVersion = 2;
 
 } // namespace showmaker
