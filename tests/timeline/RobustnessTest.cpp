@@ -60,12 +60,12 @@ int runEverything(const std::string& script)
 
 std::string randomScript(std::mt19937& random, size_t length)
 {
-    static const char* const pieces[] = {
+    static const std::string pieces[] = {
         "playscene", "crossfade", "renderinpic", "switchkeys", "playmusic", "showpic", "addpic", "showtext",
         "rotatepic", "fadeto", "fadefrom", "hidetranspinfog", "flaresize", "slowflares", "rottexture",
         "switchmusic", "exit", "timeadd", "repeat", "endrepeat", "loadscene", "loadpic", "loadpict", "loadalpha",
         "setfont", "createpic", "loadstream", "a", "tunnel", "view1", "pic", "\"", "\r\n", "\r", "\n", " ", "\t",
-        "0", "-1", "100", "99999999999", "0.5", "-1.0", "1e308", "ffffff", "0x", "//", std::string(300, 'x').c_str(),
+        "0", "-1", "100", "99999999999", "0.5", "-1.0", "1e308", "ffffff", "0x", "//", std::string(300, 'x'),
     };
     std::string script;
     std::uniform_int_distribution<int> kind(0, 3);
@@ -75,7 +75,7 @@ std::string randomScript(std::mt19937& random, size_t length)
         if (kind(random) == 0)
             script += static_cast<char>(byte(random));
         else
-            script += std::string(pieces[piece(random)]) + " ";
+            script += pieces[piece(random)] + " ";
     }
     return script;
 }

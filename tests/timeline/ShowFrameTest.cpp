@@ -50,6 +50,7 @@ protected:
             if (resource)
                 resource->release();
         }
+        delete createdPicture;
         primary.release();
         lines.release();
         device->release();
@@ -78,6 +79,7 @@ protected:
     VertexBatch lines;
     TestDemo test;
     ShowLoadCommands commands;
+    Picture* createdPicture = nullptr;     // made by createpic, owned by nobody else here
     std::string text;
 };
 
@@ -137,6 +139,7 @@ TEST_F(ShowFrameTest, ARenderInPicturePassDrawsIntoACreatedPicture)
     ASSERT_TRUE(commands.createPic(test.demo, "view"));
     Picture* view = findPictureByName(test.demo.pictures, "view");
     ASSERT_NE(view, nullptr);
+    createdPicture = view;
     ASSERT_NE(test.demo.renderTargetDepth, nullptr);
     timeline("renderinpic orb view 0 100 1\nplayscene orb 0 1\n");
     device->clearLog();
