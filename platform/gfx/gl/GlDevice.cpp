@@ -569,6 +569,8 @@ void GlDevice::copyOne(GlSurface* source, const Rect& from, GlSurface* destinati
                          size_t(width) * bpp);
         return;
     }
+    if (destination->onGpu())
+        destination->texture()->markWritten(destination->level());
     if (!source->onGpu()) {
         glBindTexture(GL_TEXTURE_2D, destination->texture()->name());
         glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(source->width()));

@@ -67,6 +67,8 @@ Result GlTexture::create(const ContextRef& context, uint32_t width, uint32_t hei
     for (uint32_t i = 0; i < levels; ++i) {
         made->levels_[i].width = std::max(width >> i, 1u);
         made->levels_[i].height = std::max(height >> i, 1u);
+        // Whatever is drawn into a render target is out of our sight.
+        made->levels_[i].written = (usage & UsageRenderTarget) != 0;
     }
     if (pool == Pool::SystemMemory) {
         for (Level& level : made->levels_)
@@ -141,8 +143,9 @@ Result GlTexture::lockRect(uint32_t level, LockedRect* locked, const Rect* rect,
     const int bpp = bytesPerPixel(format_);
     const int pitch = static_cast<int>(l.width) * bpp;
     if (onGpu()) {
-        l.pixels.resize(size_t(l.height) * pitch);
-        if (!(flags & LockDiscard)) {
+        // A fresh texture is filled as soon as it is made (the picture loaders): no read-back then.
+        l.pixels.assign(size_t(l.height) * pitch, 0);
+        if (l.written && !(flags & LockDiscard)) {
             GlFormat gl;
             glColorFormat(format_, &gl);
             context_->makeCurrent();
@@ -169,6 +172,7 @@ Result GlTexture::unlockRect(uint32_t level)
     if (!onGpu())
         return Ok;
     if (!l.readOnly) {
+        l.written = true;
         // Only the locked rectangle goes back: the rest may not have been read (discard).
         GlFormat gl;
         glColorFormat(format_, &gl);

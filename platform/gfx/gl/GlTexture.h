@@ -41,6 +41,8 @@ public:
     uint32_t height(uint32_t level) const { return levels_[level].height; }
     // The pixels of a system-memory level; null for levels held by GL.
     uint8_t* memory(uint32_t level);
+    // Notes that GL holds pixels in a level (written by a copy), which locking must then read back.
+    void markWritten(uint32_t level) { levels_[level].written = true; }
     const ContextRef& context() const { return context_; }
 
 private:
@@ -53,6 +55,7 @@ private:
         std::vector<uint8_t> pixels;   // system memory: always; GL: only while locked
         bool locked = false;
         bool readOnly = false;
+        bool written = false;          // a level never written reads as zeros without asking GL
         Rect rect;
     };
 

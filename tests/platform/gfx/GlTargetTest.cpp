@@ -169,6 +169,23 @@ TEST_F(Targets, TheBackBufferCopiesIntoAPlainTextureClippedToTheSmaller)
     texture->release();
 }
 
+TEST_F(Targets, AFreshTextureReadsZerosUntilACopyFillsIt)
+{
+    device_->clear(ClearTarget | ClearZBuffer, 0xFF00FF00, 1.0f, 0);
+    Texture* texture = nullptr;
+    ASSERT_EQ(device_->createTexture(16, 16, 1, UsageNone, Format::X8R8G8B8, Pool::Default, &texture), Ok);
+    Surface* level = nullptr;
+    texture->surfaceLevel(0, &level);
+    EXPECT_EQ(readTexel(level, 3, 3), 0u);
+    Surface* target = nullptr;
+    device_->renderTarget(&target);
+    ASSERT_EQ(device_->copyRects(target, nullptr, 0, level, nullptr), Ok);
+    EXPECT_EQ(readTexel(level, 3, 3), 0x00FF00u);
+    level->release();
+    target->release();
+    texture->release();
+}
+
 TEST_F(Targets, ARenderTargetCopiesIntoAnotherTexture)
 {
     Texture* source = nullptr;
