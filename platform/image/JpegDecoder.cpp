@@ -51,6 +51,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& image)
 
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
+        image = Image{};
         return false;
     }
 

@@ -273,6 +273,20 @@ TEST_F(LayerPixelTest, LittleTextureMemoryGivesAReducedOpaquePicture)
     drawLayerBlended(*p, 1.0);
     EXPECT_EQ(pixel(0, 0), 0xFF0000u);
     EXPECT_EQ(pixel(Width - 1, Height - 1), 0xFFFF00u);
+
+    // A keyed picture is reduced to one bit of alpha: the key still turns transparent.
+    Pixels keyed = Pixels::filled(2, 1, 0xFF00FF00u);
+    keyed.at(1, 0) = 0xFFFFFFFFu;
+    Picture* k = picture();
+    ASSERT_EQ(loadKeyedPicture(k, write("keyed-small.png", keyed).c_str(), 0x00FF00), 1);
+    ASSERT_EQ(k->texture->levelDesc(0, &desc), gfx::Ok);
+    EXPECT_EQ(desc.format, gfx::Format::A1R5G5B5);
+    clearTo(0xFF0000FFu);
+    device->setTextureStageState(0, gfx::StageState::MinFilter, gfx::FilterPoint);
+    device->setTextureStageState(0, gfx::StageState::MagFilter, gfx::FilterPoint);
+    drawPictureRect(*k, 0.5, 0.5, 1.0, 1.0, 1.0);
+    EXPECT_EQ(pixel(10, 20), 0x0000FFu);
+    EXPECT_EQ(pixel(50, 20), 0xFFFFFFu);
 }
 
 TEST_F(LayerPixelTest, BitmapTextDrawsTheGlyphCellsOfTheFontPicture)
