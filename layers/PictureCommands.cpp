@@ -7,19 +7,6 @@
 
 namespace {
 
-const char* commandWord(PictureLoad kind)
-{
-    switch (kind) {
-    case PictureLoad::Plain:
-        return "loadpic";
-    case PictureLoad::Keyed:
-        return "loadpict";
-    case PictureLoad::Alpha:
-        return "loadpica";
-    }
-    return "loadpic";
-}
-
 void setUp(Picture& picture, const PictureSetting& setting)
 {
     picture.device = setting.device;
@@ -28,12 +15,12 @@ void setUp(Picture& picture, const PictureSetting& setting)
     picture.screenHeight = setting.screenHeight;
 }
 
-bool nameFits(const char* command, const char* what, const char* text, std::string& failure)
+bool nameFits(const char* what, const char* text, std::string& failure)
 {
     char field[256];
     if (copyScriptName(field, text))
         return true;
-    failure = std::string(command) + ": " + what + " longer than 255 characters";
+    failure = std::string(what) + " longer than 255 characters";
     return false;
 }
 
@@ -42,8 +29,7 @@ bool nameFits(const char* command, const char* what, const char* text, std::stri
 bool loadScriptPicture(PictureRegistry& registry, const PictureSetting& setting, PictureLoad kind, const char* name,
                        const char* path, uint32_t keyColor, std::string& failure)
 {
-    const char* command = commandWord(kind);
-    if (!nameFits(command, "picture name", name, failure) || !nameFits(command, "file name", path, failure))
+    if (!nameFits("picture name", name, failure) || !nameFits("file name", path, failure))
         return false;
     auto picture = std::make_unique<Picture>();
     copyScriptName(picture->name, name);
@@ -61,7 +47,7 @@ bool loadScriptPicture(PictureRegistry& registry, const PictureSetting& setting,
         break;
     }
     if (!loaded) {
-        failure = std::string(command) + ": cannot load picture \"" + name + "\" from \"" + path + "\"";
+        failure = std::string("cannot load picture \"") + name + "\" from \"" + path + "\"";
         return false;
     }
     setUp(*picture, setting);
@@ -71,15 +57,15 @@ bool loadScriptPicture(PictureRegistry& registry, const PictureSetting& setting,
 
 bool mergeScriptAlphaMask(PictureRegistry& registry, const char* name, const char* path, std::string& failure)
 {
-    if (!nameFits("loadalpha", "picture name", name, failure) || !nameFits("loadalpha", "file name", path, failure))
+    if (!nameFits("picture name", name, failure) || !nameFits("file name", path, failure))
         return false;
     Picture* picture = findPictureByName(registry, name);
     if (!picture || !picture->texture) {
-        failure = std::string("loadalpha: no picture \"") + name + "\" has been loaded";
+        failure = std::string("no picture \"") + name + "\" has been loaded";
         return false;
     }
     if (!mergeAlphaMask(picture, path)) {
-        failure = std::string("loadalpha: cannot apply the mask \"") + path + "\" to picture \"" + name + "\"";
+        failure = std::string("cannot apply the mask \"") + path + "\" to picture \"" + name + "\"";
         return false;
     }
     return true;
@@ -89,12 +75,12 @@ bool createRenderTargetPicture(PictureRegistry& registry, const PictureSetting& 
                                gfx::Format depthFormat, gfx::Surface** sharedDepthSurface, bool* copyFallback,
                                std::string& failure)
 {
-    if (!nameFits("createpic", "picture name", name, failure))
+    if (!nameFits("picture name", name, failure))
         return false;
     gfx::Device* device = setting.device;
     gfx::DisplayMode mode;
     if (!device || gfx::failed(device->displayMode(&mode))) {
-        failure = "createpic: no display mode to make a render-target picture in";
+        failure = "no display mode to make a render-target picture in";
         return false;
     }
     auto picture = std::make_unique<Picture>();
@@ -106,7 +92,7 @@ bool createRenderTargetPicture(PictureRegistry& registry, const PictureSetting& 
         gfx::Surface* depth = nullptr;
         if (gfx::failed(device->createDepthStencilSurface(side, side, depthFormat, &depth)) || !depth) {
             texture->release();
-            failure = std::string("createpic: cannot make the depth surface for picture \"") + name + "\"";
+            failure = std::string("cannot make the depth surface for picture \"") + name + "\"";
             return false;
         }
         if (sharedDepthSurface) {
@@ -122,7 +108,7 @@ bool createRenderTargetPicture(PictureRegistry& registry, const PictureSetting& 
         texture = nullptr;
         if (gfx::failed(device->createTexture(side, side, 1, gfx::UsageNone, mode.format, gfx::Pool::Default,
                                               &texture)) || !texture) {
-            failure = std::string("createpic: cannot make a 512 x 512 texture for picture \"") + name + "\"";
+            failure = std::string("cannot make a 512 x 512 texture for picture \"") + name + "\"";
             return false;
         }
         if (copyFallback)

@@ -1,8 +1,8 @@
 #pragma once
 // What the loading pass does for each picture command of the script (loadpic, loadpict,
 // loadpica, loadalpha, createpic), and the touch of every picture once loading is done. Each
-// returns success and, on failure, one line in `failure` that says what failed, for the caller
-// to end the show with.
+// returns success and, on failure, says in `failure` what failed (without the command word,
+// which the caller puts in front) for the caller's line when it ends the show.
 
 #include "layers/Picture.h"
 

@@ -186,21 +186,21 @@ TEST_F(PictureLoaderTest, RefusedPictureCommandsSayWhy)
         {[&](std::string& why) {
              return loadScriptPicture(registry, s, PictureLoad::Plain, longName.c_str(), path.c_str(), 0, why);
          },
-         "loadpic: picture name longer than 255 characters"},
+         "picture name longer than 255 characters"},
         {[&](std::string& why) {
              return loadScriptPicture(registry, s, PictureLoad::Keyed, "k", longPath.c_str(), 0, why);
          },
-         "loadpict: file name longer than 255 characters"},
+         "file name longer than 255 characters"},
         {[&](std::string& why) {
              return loadScriptPicture(registry, s, PictureLoad::Alpha, "a", "none.png", 0, why);
          },
-         "loadpica: cannot load picture \"a\" from \"none.png\""},
+         "cannot load picture \"a\" from \"none.png\""},
         {[&](std::string& why) { return mergeScriptAlphaMask(registry, "Nobody", path.c_str(), why); },
-         "loadalpha: no picture \"Nobody\" has been loaded"},
+         "no picture \"Nobody\" has been loaded"},
         {[&](std::string& why) {
              return createRenderTargetPicture(registry, s, longName.c_str(), gfx::Format::D24S8, nullptr, nullptr, why);
          },
-         "createpic: picture name longer than 255 characters"},
+         "picture name longer than 255 characters"},
     };
     for (const Case& c : cases) {
         std::string failure;
@@ -243,7 +243,7 @@ TEST_F(PictureLoaderTest, RenderTargetPictureAndItsSharedDepthSurface)
     device->settings().failRenderTargetTextures = false;
     device->settings().failDepthStencilSurfaces = true;
     EXPECT_FALSE(createRenderTargetPicture(registry, setting(), "nodepth", gfx::Format::D24S8, &depth, &copyFallback, failure));
-    EXPECT_EQ(failure, "createpic: cannot make the depth surface for picture \"nodepth\"");
+    EXPECT_EQ(failure, "cannot make the depth surface for picture \"nodepth\"");
     EXPECT_EQ(registry.count, 3);
     depth->release();
 }
