@@ -151,4 +151,26 @@ TEST_F(ShowFrameTest, ARenderInPicturePassDrawsIntoACreatedPicture)
     EXPECT_EQ(scene.viewportHeight, height);
 }
 
+TEST_F(ShowFrameTest, CreatepicFallsBackToAPlainTextureWhenRenderTargetsCannotBeMade)
+{
+    device->settings().failRenderTargetTextures = true;
+    ASSERT_TRUE(commands.createPic(test.demo, "view"));
+    createdPicture = findPictureByName(test.demo.pictures, "view");
+    ASSERT_NE(createdPicture, nullptr);
+    EXPECT_NE(createdPicture->texture, nullptr);
+    EXPECT_TRUE(test.demo.copyFallback);
+}
+
+TEST_F(ShowFrameTest, CreatepicWithoutItsDepthSurfaceEndsTheShow)
+{
+    device->settings().failDepthStencilSurfaces = true;
+    EXPECT_EXIT(commands.createPic(test.demo, "view"), testing::ExitedWithCode(1), "createpic");
+}
+
+TEST_F(ShowFrameTest, MusicThatCannotBeLoadedEndsTheShow)
+{
+    EXPECT_EXIT(commands.loadStream(test.demo, "no\\such\\music.mp3"), testing::ExitedWithCode(1), "loadstream");
+    EXPECT_EXIT(commands.loadMod(test.demo, "no\\such\\music.xm"), testing::ExitedWithCode(1), "loadmod");
+}
+
 }  // namespace
