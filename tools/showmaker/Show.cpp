@@ -333,8 +333,17 @@ SceneDescription mainScene(ContentBuilder& content, MainVariant variant)
     smoothPlanet.smoothing = true;
 
     content.object("floor.lwo", m.floor, floor);
-    content.object("wallsx.lwo", m.wallsX, wallsX);
-    content.object("wallsz.lwo", m.wallsZ, wallsZ);
+    // In the rocky variant the corridor is hewn from rock, and the walls facing z carry the
+    // surface the timeline turns the texture of (the first object named Rock is the one turned).
+    const bool rocky = variant == MainVariant::B;
+    if (rocky) {
+        wallsX = texturedSurface("RockWalls", TextureMap::Planar, "rock.jpg", kTextureAxisX, 6.0);
+        wallsZ = texturedSurface("Rock", TextureMap::Planar, "rock.jpg", kTextureAxisZ, 6.0);
+    }
+    const std::string wallsXName = rocky ? "rockwallsx" : "wallsx";
+    const std::string wallsZName = rocky ? "rockwallsz" : "wallsz";
+    content.object(wallsXName + ".lwo", m.wallsX, wallsX);
+    content.object(wallsZName + ".lwo", m.wallsZ, wallsZ);
     content.object("roof.lwo", m.roof, roof);
     content.object("crates.lwo", m.crates, crates);
     content.object("gates.lwo", m.gates, gates);
@@ -345,7 +354,7 @@ SceneDescription mainScene(ContentBuilder& content, MainVariant variant)
 
     SceneDescription scene;
     scene.lastFrame = kMainLastFrame;
-    scene.objects = {still("floor"), still("wallsx"), still("wallsz"), still("roof"), still("crates"), still("gates"), still("pillars"), still("rock"), still("cage"),
+    scene.objects = {still("floor"), still(wallsXName), still(wallsZName), still("roof"), still("crates"), still("gates"), still("pillars"), still("rock"), still("cage"),
                      still("energy")};
 
     const bool wire = variant == MainVariant::C;
