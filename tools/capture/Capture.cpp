@@ -1,0 +1,220 @@
+#include "tools/capture/Capture.h"
+
+#include "app/DeviceSetup.h"
+#include "music/MusicPlayer.h"
+#include "platform/audio/Audio.h"
+#include "platform/gfx/gl/GlAdapter.h"
+#include "platform/system/Clock.h"
+#include "tools/capture/CaptureOutputs.h"
+#include "tools/capture/FrameTiming.h"
+#include "timeline/BuiltinScript.h"
+#include "timeline/Demo.h"
+#include "timeline/FrameDrawing.h"
+#include "timeline/LoadCommands.h"
+#include "timeline/LoadingPass.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+int reportFailure(const std::string& message)
+{
+    std::fprintf(stderr, "sarvelin-capture: %s\n", message.c_str());
+    return 1;
+}
+
+bool readScript(const std::string& path, std::string* text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    text->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+// The back buffer as RGB, top row first. Its pixels are 0x00RRGGBB words.
+bool readFrame(gfx::Surface* backBuffer, FrameImage& image)
+{
+    gfx::LockedRect locked;
+    if (gfx::failed(backBuffer->lockRect(&locked, nullptr, gfx::LockReadOnly)))
+        return false;
+    for (int y = 0; y < image.height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
+        uint8_t* out = image.pixel(0, y);
+        for (int x = 0; x < image.width; ++x) {
+            uint32_t value = 0;
+            std::memcpy(&value, row + x * 4, 4);
+            out[x * 3] = static_cast<uint8_t>(value >> 16);
+            out[x * 3 + 1] = static_cast<uint8_t>(value >> 8);
+            out[x * 3 + 2] = static_cast<uint8_t>(value);
+        }
+    }
+    backBuffer->unlockRect();
+    return true;
+}
+
+// The progress line, redrawn in place at most a few times a second and once at the end.
+class Progress {
+public:
+    Progress(bool shown, int64_t total) : shown_(shown), total_(total), begun_(Clock::now()), lastShown_(begun_) {}
+
+    void frameDone(int64_t done)
+    {
+        const Clock::time_point now = Clock::now();
+        if (!shown_ || (done != total_ && now - lastShown_ < std::chrono::milliseconds(250)))
+            return;
+        lastShown_ = now;
+        const double seconds = std::chrono::duration<double>(now - begun_).count();
+        const double rate = seconds > 0.0 ? static_cast<double>(done) / seconds : 0.0;
+        const double left = rate > 0.0 ? static_cast<double>(total_ - done) / rate : 0.0;
+        std::fprintf(stderr, "\rframe %lld of %lld  %.1f frames/s  %d:%02d left ", static_cast<long long>(done),
+                     static_cast<long long>(total_), rate, static_cast<int>(left) / 60, static_cast<int>(left) % 60);
+        if (done == total_)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool shown_;
+    int64_t total_;
+    Clock::time_point begun_;
+    Clock::time_point lastShown_;
+};
+
+// Everything a run sets up, taken down in reverse whatever way the run ends.
+struct CaptureSession {
+    Graphics graphics;
+    gfx::Surface* backBuffer = nullptr;
+    Demo demo;
+    int64_t frame = 0;      // the frame being drawn; the millisecond clock reads from it
+
+    ~CaptureSession()
+    {
+        sys::setMillisecondSource({});
+        delete demo.music;
+        demo.music = nullptr;
+        audio::freeLibrary();
+        audio::setManualOutput(false);
+        releaseEventLists(demo);
+        if (backBuffer)
+            backBuffer->release();
+        releaseGraphics(graphics);
+    }
+};
+
+std::vector<std::unique_ptr<FrameSink>> outputsFor(const CaptureOptions& options)
+{
+    std::vector<std::unique_ptr<FrameSink>> sinks;
+    if (!options.framesDir.empty())
+        sinks.push_back(std::make_unique<PngFolderSink>(options.framesDir));
+    if (!options.videoFile.empty())
+        sinks.push_back(std::make_unique<VideoSink>(options.videoFile, options.width, options.height));
+    if (!options.sheetFile.empty())
+        sinks.push_back(
+            std::make_unique<SheetSink>(options.sheetFile, options.sheetEvery, options.width, options.height));
+    return sinks;
+}
+
+}  // namespace
+
+void renderFrameSound(int32_t fps, int64_t frame, std::vector<int16_t>& samples)
+{
+    const int frames = audioFramesOf(fps, frame);
+    samples.assign(static_cast<size_t>(frames) * audio::OutputChannels, 0);
+    if (!audio::render(samples.data(), frames))
+        std::fill(samples.begin(), samples.end(), int16_t{0});
+}
+
+int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& extraSinks)
+{
+    std::string script = builtinScript;
+    if (!options.scriptFile.empty() && !readScript(options.scriptFile, &script))
+        return reportFailure("cannot read the script " + options.scriptFile);
+
+    // The music is rendered here, frame by frame, instead of being played.
+    audio::setManualOutput(true);
+    auto session = std::make_unique<CaptureSession>();
+    Settings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.windowed = false;
+    std::string why;
+    if (gfx::failed(createGraphics(session->graphics, gfx::createGlAdapter(), nullptr, settings, &why)))
+        return reportFailure("no graphics device: " + why);
+    gfx::Device* device = session->graphics.device;
+    if (gfx::failed(device->renderTarget(&session->backBuffer)))
+        return reportFailure("no graphics device: the back buffer cannot be read");
+
+    Demo& demo = session->demo;
+    demo.device = device;
+    demo.screenWidth = options.width;
+    demo.screenHeight = options.height;
+    demo.primaryBatch = &session->graphics.primaryBatch;
+    demo.lineBatch = &session->graphics.lineBatch;
+    demo.depthFormat = session->graphics.depthFormat;
+
+    const int32_t fps = options.fps;
+    CaptureSession* const state = session.get();
+    sys::setMillisecondSource([state, fps] { return frameMilliseconds(fps, state->frame); });
+
+    ShowLoadCommands commands;
+    if (!runLoadingDriver(demo, commands, script))
+        return reportFailure("the show could not be loaded");
+
+    CaptureRange range;
+    range.from = options.from;
+    range.fps = fps;
+    range.to = options.to;
+    if (range.to == -1) {
+        if (demo.exitTick == -1)
+            return reportFailure("the script has no exit tick: give --to");
+        range.to = demo.exitTick;
+    }
+    if (demo.exitTick != -1 && range.to > demo.exitTick) {
+        std::fprintf(stderr, "sarvelin-capture: the show ends at tick %d; capturing up to there\n", demo.exitTick);
+        range.to = demo.exitTick;
+    }
+    if (range.to <= range.from)
+        return reportFailure("nothing to capture: the show ends at tick " + std::to_string(range.to) +
+                             ", --from is " + std::to_string(range.from));
+    range.frames = frameCount(range.from, range.to, fps);
+
+    std::vector<std::unique_ptr<FrameSink>> outputs = outputsFor(options);
+    std::vector<FrameSink*> sinks;
+    for (const auto& output : outputs)
+        sinks.push_back(output.get());
+    sinks.insert(sinks.end(), extraSinks.begin(), extraSinks.end());
+    for (FrameSink* sink : sinks)
+        if (!sink->start(range, &why))
+            return reportFailure(why);
+
+    FrameImage image;
+    image.resize(options.width, options.height);
+    std::vector<int16_t> sound;
+    Progress progress(options.progress, range.frames);
+    for (int64_t k = 0; k < range.frames; ++k) {
+        session->frame = k;
+        const double tick = frameTick(range.from, fps, k);
+        playShowFrame(demo, tick);
+        device->present();
+        if (!readFrame(session->backBuffer, image))
+            return reportFailure("frame " + std::to_string(k) + " cannot be read back from the device");
+        renderFrameSound(fps, k, sound);
+        const int soundFrames = static_cast<int>(sound.size() / audio::OutputChannels);
+        for (FrameSink* sink : sinks)
+            if (!sink->take(k, tick, image, sound.data(), soundFrames, &why))
+                return reportFailure(why);
+        progress.frameDone(k + 1);
+    }
+    for (FrameSink* sink : sinks)
+        if (!sink->finish(&why))
+            return reportFailure(why);
+    return 0;
+}

@@ -1,0 +1,119 @@
+#include "tools/capture/CaptureOptions.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+bool readInt(const std::string& text, int32_t low, int32_t high, int32_t* value)
+{
+    int32_t read = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, read);
+    if (problem != std::errc() || stop != end || read < low || read > high)
+        return false;
+    *value = read;
+    return true;
+}
+
+bool readSize(const std::string& text, int32_t* width, int32_t* height)
+{
+    const size_t cross = text.find('x');
+    if (cross == std::string::npos)
+        return false;
+    // Larger than any texture a device makes; keeps every frame buffer's size well inside 32 bits.
+    constexpr int32_t largest = 8192;
+    return readInt(text.substr(0, cross), 1, largest, width) &&
+           readInt(text.substr(cross + 1), 1, largest, height);
+}
+
+const char* expectedValue(const std::string& option)
+{
+    if (option == "--size")
+        return "WIDTHxHEIGHT, each from 1 to 8192";
+    if (option == "--fps")
+        return "a whole number from 1 to 1000";
+    if (option == "--sheet-every")
+        return "a whole number of ticks above 0";
+    if (option == "--from" || option == "--to")
+        return "a whole number of ticks, 0 or more";
+    return "a file or folder name";
+}
+
+bool fail(std::string* error, const std::string& message)
+{
+    *error = message;
+    return false;
+}
+
+}  // namespace
+
+bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptions& options, std::string* error)
+{
+    constexpr int32_t maxInt = std::numeric_limits<int32_t>::max();
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            return true;
+        }
+        if (name.rfind("--", 0) != 0)
+            return fail(error, "unexpected argument \"" + name + "\" (see --help)");
+        if (i + 1 == arguments.size())
+            return fail(error, name + " needs a value (see --help)");
+        const std::string& value = arguments[++i];
+        bool ok = true;
+        if (name == "--size")
+            ok = readSize(value, &options.width, &options.height);
+        else if (name == "--fps")
+            ok = readInt(value, 1, 1000, &options.fps);
+        else if (name == "--from")
+            ok = readInt(value, 0, maxInt, &options.from);
+        else if (name == "--to")
+            ok = readInt(value, 0, maxInt, &options.to);
+        else if (name == "--sheet-every")
+            ok = readInt(value, 1, maxInt, &options.sheetEvery);
+        else if (name == "--script")
+            options.scriptFile = value;
+        else if (name == "--frames")
+            options.framesDir = value;
+        else if (name == "--video")
+            options.videoFile = value;
+        else if (name == "--sheet")
+            options.sheetFile = value;
+        else
+            return fail(error, "unknown option " + name + " (see --help)");
+        if (!ok || value.empty()) {
+            return fail(error, "bad value \"" + value + "\" for " + name + ": expected " + expectedValue(name));
+        }
+    }
+    if (options.to != -1 && options.to <= options.from)
+        return fail(error, "--to must be after --from");
+    if (!options.videoFile.empty() && (options.width % 2 != 0 || options.height % 2 != 0))
+        return fail(error, "--video needs an even width and height");
+    if (options.framesDir.empty() && options.videoFile.empty() && options.sheetFile.empty())
+        return fail(error, "nothing to write: give --frames, --video or --sheet (see --help)");
+    return true;
+}
+
+const char* captureHelpText()
+{
+    return "usage: sarvelin-capture [options] (--frames DIR | --video FILE.mp4 | --sheet FILE.png)...\n"
+           "\n"
+           "Plays the show without a display, on a clock driven by the frame counter, and writes\n"
+           "what it draws. Files named by the script are read relative to the working directory.\n"
+           "\n"
+           "  --size WxH         frame size in pixels (default 1024x768)\n"
+           "  --fps N            frames per second (default 60)\n"
+           "  --from TICK        first tick to capture, 20 ticks a second (default 0)\n"
+           "  --to TICK          tick to stop before (default: the script's exit tick)\n"
+           "  --script FILE      play the script in FILE instead of the built-in show\n"
+           "  --frames DIR       write every frame as DIR/frame-NNNNNN.png\n"
+           "  --video FILE.mp4   write an H.264 video with the music as AAC\n"
+           "  --sheet FILE.png   write a contact sheet: one small frame every N ticks, tick below\n"
+           "  --sheet-every N    ticks between the contact sheet's frames (default 200)\n"
+           "  --help             show this text\n"
+           "\n"
+           "A progress line on stderr shows frames done, frames per second and time left.\n"
+           "Exit status 0 on success, 1 on a bad option, a failed load or an unwritable output.\n";
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The capture tool's command line: what to capture (size, frame rate, tick range, script) and where
+// to write it (PNG frames, an MP4 video, a contact sheet).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CaptureOptions {
+    int32_t width = 1024;
+    int32_t height = 768;
+    int32_t fps = 60;
+    int32_t from = 0;               // the first tick drawn
+    int32_t to = -1;                // the first tick not drawn; -1: the script's exit tick
+    std::string scriptFile;         // empty: the built-in script
+    std::string framesDir;
+    std::string videoFile;
+    std::string sheetFile;
+    int32_t sheetEvery = 200;       // ticks between two frames of the contact sheet
+    bool help = false;
+    bool progress = true;           // the progress line on stderr
+};
+
+// Reads the arguments after the program name. False with *error saying what is wrong when an
+// option is unknown, lacks its value or has a value out of range, or when nothing is to be written.
+bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptions& options, std::string* error);
+
+// The text of --help.
+const char* captureHelpText();

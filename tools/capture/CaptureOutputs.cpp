@@ -1,0 +1,73 @@
+#include "tools/capture/CaptureOutputs.h"
+
+#include "tools/capture/PngWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+std::string frameFileName(int64_t index)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(index));
+    return name;
+}
+
+bool PngFolderSink::start(const CaptureRange&, std::string* error)
+{
+    std::error_code problem;
+    std::filesystem::create_directories(folder_, problem);
+    if (!std::filesystem::is_directory(folder_)) {
+        *error = "cannot make the frames folder " + folder_ + (problem ? ": " + problem.message() : "");
+        return false;
+    }
+    return true;
+}
+
+bool PngFolderSink::take(int64_t index, double, const FrameImage& image, const int16_t*, int, std::string* error)
+{
+    return writePng((std::filesystem::path(folder_) / frameFileName(index)).string(), image, error);
+}
+
+bool VideoSink::start(const CaptureRange& range, std::string* error)
+{
+    return writer_.open(file_, width_, height_, range.fps, error);
+}
+
+bool VideoSink::take(int64_t, double, const FrameImage& image, const int16_t* sound, int soundFrames,
+                     std::string* error)
+{
+    return writer_.addFrame(image, error) && writer_.addSound(sound, soundFrames, error);
+}
+
+bool VideoSink::finish(std::string* error)
+{
+    return writer_.finish(error);
+}
+
+bool SheetSink::start(const CaptureRange& range, std::string* error)
+{
+    if (sheetTileCount(range.from, range.to, every_) == 0) {
+        *error = "the contact sheet would be empty: no multiple of " + std::to_string(every_) +
+                 " ticks lies between " + std::to_string(range.from) + " and " + std::to_string(range.to);
+        return false;
+    }
+    // Fails now rather than after the whole capture when the file cannot be made.
+    if (!std::ofstream(file_, std::ios::binary)) {
+        *error = "cannot write " + file_;
+        return false;
+    }
+    sheet_ = std::make_unique<ContactSheet>(range.from, range.to, every_, width_, height_);
+    return true;
+}
+
+bool SheetSink::take(int64_t, double tick, const FrameImage& image, const int16_t*, int, std::string*)
+{
+    sheet_->addFrame(image, tick);
+    return true;
+}
+
+bool SheetSink::finish(std::string* error)
+{
+    return sheet_ && writePng(file_, sheet_->image(), error);
+}

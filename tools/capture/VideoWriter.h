@@ -1,0 +1,59 @@
+#pragma once
+// Writes an MP4 file through libavformat: H.264 video (libx264; MPEG-4 part 2 where no H.264
+// encoder is available) and the sound as AAC, 44100 Hz stereo. Frames arrive as RGB and are
+// converted to YUV 4:2:0 with libswscale; the sound arrives as the output's 16-bit interleaved
+// samples, frame by frame, and is cut into the AAC encoder's blocks here. Video frame k has the
+// time stamp k / fps and audio sample n the time stamp n / 44100, so both tracks start together.
+
+#include "tools/capture/FrameImage.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVStream;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+class VideoWriter {
+public:
+    VideoWriter() = default;
+    VideoWriter(const VideoWriter&) = delete;
+    VideoWriter& operator=(const VideoWriter&) = delete;
+    ~VideoWriter();
+
+    // Width and height must be even. False with *error when the file or an encoder cannot be opened.
+    bool open(const std::string& path, int width, int height, int fps, std::string* error);
+    bool addFrame(const FrameImage& frame, std::string* error);
+    // `frames` sample frames of interleaved left and right.
+    bool addSound(const int16_t* samples, int frames, std::string* error);
+    // Encodes what is left, writes the file's index and closes it.
+    bool finish(std::string* error);
+
+    // The video encoder in use ("libx264" or "mpeg4"); empty before open.
+    const std::string& videoEncoder() const { return videoEncoder_; }
+
+private:
+    bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string* error);
+    bool encodeSoundBlock(int frames, std::string* error);
+    void close();
+
+    std::string path_;
+    std::string videoEncoder_;
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* sound_ = nullptr;
+    AVStream* videoStream_ = nullptr;
+    AVStream* soundStream_ = nullptr;
+    AVFrame* picture_ = nullptr;
+    AVFrame* soundBlock_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* scaler_ = nullptr;
+    bool headerWritten_ = false;
+    int64_t picturesWritten_ = 0;
+    int64_t soundFramesWritten_ = 0;
+    std::vector<int16_t> pendingSound_;     // interleaved, fewer than one block's frames
+};
