@@ -65,10 +65,12 @@ TEST(LwobWriter, WritesAWellFormedIffFileWithEveryChunkInLightWaveOrder)
         EXPECT_EQ(size % 2, 0u) << tag;
         if (tag == "SURF")
             surf = at;
-        if (tag == "PNTS")
+        if (tag == "PNTS") {
             EXPECT_EQ(size, 8u * 12u) << "eight corners of three floats";
-        if (tag == "POLS")
+        }
+        if (tag == "POLS") {
             EXPECT_EQ(size, 12u * 10u) << "twelve triangles of count, three indices and surface";
+        }
         chunks.push_back(tag);
         at += 8 + size;
     }
@@ -84,17 +86,22 @@ TEST(LwobWriter, WritesAWellFormedIffFileWithEveryChunkInLightWaveOrder)
     while (sub + 6 <= surfEnd) {
         const std::string tag = tagAt(bytes, sub);
         const uint16_t size = u16At(bytes, sub + 4);
-        if (tag == "COLR")
+        if (tag == "COLR") {
             EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<long>(sub) + 6, bytes.begin() + static_cast<long>(sub) + 10),
                       (std::vector<uint8_t>{10, 20, 30, 0}));
-        if (tag == "FLAG")
+        }
+        if (tag == "FLAG") {
             EXPECT_EQ(u16At(bytes, sub + 6), kSurfaceSmoothing | kSurfaceOutline);
-        if (tag == "TRAN")
+        }
+        if (tag == "TRAN") {
             EXPECT_EQ(u16At(bytes, sub + 6), 128);
-        if (tag == "CTEX")
+        }
+        if (tag == "CTEX") {
             EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[sub + 6]), "Cubic Image Map");
-        if (tag == "TIMG")
+        }
+        if (tag == "TIMG") {
             EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[sub + 6]), "data\\glass.jpg");
+        }
         subChunks.push_back(tag);
         sub += 6 + size;
     }
