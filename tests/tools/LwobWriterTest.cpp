@@ -181,6 +181,7 @@ TEST(LwobWriter, OurReaderLoadsEveryKindOfSurfaceItWrites)
             mapped = mapped || object.polygons[i].u0 != 0.0 || object.polygons[i].v1 != 0.0;
         EXPECT_TRUE(mapped) << "the axis flags select a projection that gives coordinates";
     }
+    releasePictures(registry);
     device->release();
 }
 

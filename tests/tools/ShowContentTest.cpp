@@ -165,6 +165,8 @@ TEST_F(ShowContent, EverySceneLoadsInOurReaderWithItsObjectsLightsAndFog)
                 }
             }
     }
+    scenes.clear();
+    releasePictures(registry);
     device->release();
 }
 

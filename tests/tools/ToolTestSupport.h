@@ -1,7 +1,9 @@
 #pragma once
 // Helpers for the tests of the content maker: a temporary folder that is removed afterwards, a
 // scope that works inside a folder (the show's files name each other relative to the working
-// directory), and reading a file whole.
+// directory), reading and writing a file whole, and freeing loaded pictures.
+
+#include "layers/Picture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +66,19 @@ inline void writeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream file(path, std::ios::binary);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The show never frees its pictures; a test that loaded some frees them, with their textures.
+inline void releasePictures(PictureRegistry& registry)
+{
+    for (Picture* picture = registry.head; picture != nullptr;) {
+        Picture* next = picture->next;
+        if (picture->texture != nullptr)
+            picture->texture->release();
+        delete picture;
+        picture = next;
+    }
+    registry = PictureRegistry{};
 }
 
 } // namespace tooltest
