@@ -127,7 +127,7 @@ TEST_F(ShowContent, EverySceneLoadsInOurReaderWithItsObjectsLightsAndFog)
     };
     const Case cases[] = {
         {"data\\black.lws", 0, 0, 0, 0, 0, 1, 0, false},
-        {"data\\tunnel.lws", 10, 2, 1, 1, 1, 5, 0, false},
+        {"data\\tunnel.lws", 10 + 1, 2, 1, 1, 1, 5, 0, false},
         {"data\\tunnelb.lws", 10 + 3, 2, 1, 1, 1, 5, 3, true},
         {"data\\tunnelc.lws", 10 + 1, 1, 2, 0, 2, 5, 1, true},
         {"data\\tunneld.lws", 7 + 4, 5, 1, 1, 1, 5, 4, true},

@@ -103,6 +103,18 @@ void unwrapHeadings(Motion& motion)
     }
 }
 
+// The nebula sky: a sphere seen from inside, far around the scene.
+std::shared_ptr<const Mesh> skyMesh()
+{
+    static const std::shared_ptr<const Mesh> mesh = std::make_shared<Mesh>(sphere(300.0, 24, 12, true));
+    return mesh;
+}
+
+Surface skySurface()
+{
+    return texturedSurface("Sky", TextureMap::Spherical, "nebula.jpg", kTextureAxisX, 1.0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The main scene: a flight once around a closed loop through five zones, made in four variants
 // that differ in their surfaces, lights, flares and fog.
@@ -357,6 +369,12 @@ SceneDescription mainScene(ContentBuilder& content, MainVariant variant)
     scene.objects = {still("floor"), still(wallsXName), still(wallsZName), still("roof"), still("crates"), still("gates"), still("pillars"), still("rock"), still("cage"),
                      still("energy")};
 
+    // Without fog the open zones look out into space: the stars scene's nebula sky around it all.
+    if (variant == MainVariant::A) {
+        content.object("sky.lwo", skyMesh(), skySurface());
+        scene.objects.push_back(still("sky"));
+    }
+
     const bool wire = variant == MainVariant::C;
     content.object(wire ? "landwire.lwo" : "land.lwo", m.land, wire ? landWire : land);
     scene.objects.push_back(still(wire ? "landwire" : "land"));
@@ -578,13 +596,12 @@ Mesh starField(int count, uint32_t seed)
 
 SceneDescription starsScene(ContentBuilder& content)
 {
-    Surface sky = texturedSurface("Sky", TextureMap::Spherical, "nebula.jpg", kTextureAxisX, 1.0);
     Surface white = plainSurface("StarsWhite", 235, 240, 255);
     Surface warm = plainSurface("StarsWarm", 255, 220, 170);
     Surface giant = texturedSurface("Giant", TextureMap::Spherical, "planet.jpg", kTextureAxisX, 1.0);
     Surface rings = plainSurface("Rings", 220, 190, 150);
     rings.transparency = 110;
-    content.object("sky.lwo", std::make_shared<Mesh>(sphere(300.0, 24, 12, true)), sky);
+    content.object("sky.lwo", skyMesh(), skySurface());
     content.object("starswhite.lwo", std::make_shared<Mesh>(starField(1100, 7)), white);
     content.object("starswarm.lwo", std::make_shared<Mesh>(starField(500, 8)), warm);
     content.object("giant.lwo", std::make_shared<Mesh>(sphere(25.0, 32, 16)), giant);

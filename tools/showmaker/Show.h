@@ -20,6 +20,6 @@ std::vector<ContentFile> showContent(int musicTicks);
 
 // A number that changes whenever the content changes, kept in the stamp file so that content
 // made by an older maker is made again. Raise it with every change to what the maker writes.
-constexpr int kContentVersion = 3;
+constexpr int kContentVersion = 4;
 
 } // namespace showmaker
