@@ -13,13 +13,13 @@
 #include "timeline/LoadCommands.h"
 #include "timeline/LoadingPass.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 namespace {
 

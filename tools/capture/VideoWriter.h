@@ -1,5 +1,5 @@
 #pragma once
-// Writes an MP4 file through libavformat: H.264 video (libx264; MPEG-4 part 2 where no H.264
+// Writes an MP4 file through libavformat: H.264 video (libx264; MPEG-4 Visual where no H.264
 // encoder is available) and the sound as AAC, 44100 Hz stereo. Frames arrive as RGB and are
 // converted to YUV 4:2:0 with libswscale; the sound arrives as the output's 16-bit interleaved
 // samples, frame by frame, and is cut into the AAC encoder's blocks here. Video frame k has the
