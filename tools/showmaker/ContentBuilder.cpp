@@ -1,0 +1,100 @@
+#include "tools/showmaker/ContentBuilder.h"
+
+#include "tools/showmaker/Music.h"
+#include "tools/showmaker/Path.h"
+#include "tools/showmaker/Shapes.h"
+
+#include <fstream>
+
+namespace showmaker {
+
+namespace {
+
+bool writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+} // namespace
+
+void ContentBuilder::object(const std::string& name, std::shared_ptr<const Mesh> mesh, const Surface& surface)
+{
+    if (!named_.insert({name, 0}).second)
+        return;
+    files_.push_back({name, [mesh, surface](const std::string& path) {
+                          const std::vector<uint8_t> bytes = writeLwob(*mesh, surface);
+                          return writeBytes(path, std::string(bytes.begin(), bytes.end()));
+                      }});
+}
+
+void ContentBuilder::scene(const std::string& name, SceneDescription description)
+{
+    files_.push_back({name, [description](const std::string& path) { return writeBytes(path, writeLws(description)); }});
+}
+
+void ContentBuilder::picture(const std::string& name, std::function<Image()> draw, int quality)
+{
+    if (!named_.insert({name, 0}).second)
+        return;
+    files_.push_back({name, [draw, quality](const std::string& path) { return writeJpeg(draw(), path, quality); }});
+}
+
+void ContentBuilder::music(const std::string& name, const MusicPlan& plan)
+{
+    files_.push_back({name, [plan](const std::string& path) { return writeMusicMp3(plan, path); }});
+}
+
+std::string dataPath(const std::string& name)
+{
+    return "data\\" + name;
+}
+
+Surface plainSurface(const char* name, uint8_t r, uint8_t g, uint8_t b)
+{
+    Surface surface;
+    surface.name = name;
+    surface.red = r;
+    surface.green = g;
+    surface.blue = b;
+    return surface;
+}
+
+Surface texturedSurface(const char* name, TextureMap map, const char* image, uint16_t axis, double size)
+{
+    Surface surface = plainSurface(name, 255, 255, 255);
+    surface.texture.map = map;
+    surface.texture.image = dataPath(image);
+    surface.texture.flags = axis;
+    surface.texture.size = {size, size, size};
+    return surface;
+}
+
+SceneObjectEntry still(const std::string& objectName)
+{
+    return {dataPath(objectName + ".lwo"), stillMotion()};
+}
+
+void unwrapHeadings(Motion& motion)
+{
+    for (size_t i = 1; i < motion.size(); ++i) {
+        while (motion[i].heading - motion[i - 1].heading > 180.0)
+            motion[i].heading -= 360.0;
+        while (motion[i].heading - motion[i - 1].heading < -180.0)
+            motion[i].heading += 360.0;
+    }
+}
+
+std::shared_ptr<const Mesh> skyMesh()
+{
+    static const std::shared_ptr<const Mesh> mesh = std::make_shared<Mesh>(sphere(300.0, 24, 12, true));
+    return mesh;
+}
+
+Surface skySurface()
+{
+    return texturedSurface("Sky", TextureMap::Spherical, "nebula.jpg", kTextureAxisX, 1.0);
+}
+
+} // namespace showmaker
