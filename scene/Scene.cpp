@@ -83,36 +83,7 @@ void SceneObject::computeExtent()
     }
 }
 
-// --- ObjectGroup and LightList
-
-ObjectGroup::~ObjectGroup()
-{
-    while (head) {
-        SceneObject* following = head->next;
-        delete head;
-        head = following;
-    }
-}
-
-SceneObject* ObjectGroup::append(std::unique_ptr<SceneObject> object)
-{
-    SceneObject* added = object.release();
-    added->next = nullptr;
-    if (tail)
-        tail->next = added;
-    else
-        head = added;
-    tail = added;
-    return added;
-}
-
-int32_t ObjectGroup::count() const
-{
-    int32_t count = 0;
-    for (const SceneObject* object = head; object; object = object->next)
-        ++count;
-    return count;
-}
+// --- ObjectGroup
 
 SceneObject* ObjectGroup::findBySurfaceName(const char* name) const
 {
@@ -120,35 +91,6 @@ SceneObject* ObjectGroup::findBySurfaceName(const char* name) const
         if (!object->surfaceName.empty() && object->surfaceName == name)
             return object;
     return nullptr;
-}
-
-LightList::~LightList()
-{
-    while (head) {
-        SceneLight* following = head->next;
-        delete head;
-        head = following;
-    }
-}
-
-SceneLight* LightList::append(std::unique_ptr<SceneLight> light)
-{
-    SceneLight* added = light.release();
-    added->next = nullptr;
-    if (tail)
-        tail->next = added;
-    else
-        head = added;
-    tail = added;
-    return added;
-}
-
-int32_t LightList::count() const
-{
-    int32_t count = 0;
-    for (const SceneLight* light = head; light; light = light->next)
-        ++count;
-    return count;
 }
 
 // --- Scene

@@ -188,21 +188,51 @@ public:
 
 // A list of objects in appending order, owning them, with the render parameters the frame
 // renderer fills before every draw.
-class ObjectGroup {
+// An insertion-ordered list linked through its items' own next field; it owns its items.
+template <class Item>
+class OwningList {
 public:
-    ObjectGroup() = default;
-    ObjectGroup(const ObjectGroup&) = delete;
-    ObjectGroup& operator=(const ObjectGroup&) = delete;
-    ~ObjectGroup();
+    OwningList() = default;
+    OwningList(const OwningList&) = delete;
+    OwningList& operator=(const OwningList&) = delete;
+    ~OwningList()
+    {
+        while (head) {
+            Item* following = head->next;
+            delete head;
+            head = following;
+        }
+    }
 
-    // Links the object behind the tail (its next becomes null) and takes it over.
-    SceneObject* append(std::unique_ptr<SceneObject> object);
-    int32_t count() const;
+    // Links the item behind the tail (its next becomes null) and takes it over.
+    Item* append(std::unique_ptr<Item> item)
+    {
+        Item* added = item.release();
+        added->next = nullptr;
+        if (tail)
+            tail->next = added;
+        else
+            head = added;
+        tail = added;
+        return added;
+    }
+
+    int32_t count() const
+    {
+        int32_t count = 0;
+        for (const Item* item = head; item; item = item->next)
+            ++count;
+        return count;
+    }
+
+    Item* head = nullptr;
+    Item* tail = nullptr;
+};
+
+class ObjectGroup : public OwningList<SceneObject> {
+public:
     // The first object whose surface name equals name exactly; null when none.
     SceneObject* findBySurfaceName(const char* name) const;
-
-    SceneObject* head = nullptr;
-    SceneObject* tail = nullptr;
 
     // Render parameters.
     int32_t viewportWidth = 0;
@@ -220,19 +250,7 @@ public:
 };
 
 // The scene's lights in file order, owning them.
-class LightList {
-public:
-    LightList() = default;
-    LightList(const LightList&) = delete;
-    LightList& operator=(const LightList&) = delete;
-    ~LightList();
-
-    SceneLight* append(std::unique_ptr<SceneLight> light);
-    int32_t count() const;
-
-    SceneLight* head = nullptr;
-    SceneLight* tail = nullptr;
-};
+using LightList = OwningList<SceneLight>;
 
 class Scene {
 public:
