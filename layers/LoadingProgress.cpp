@@ -4,6 +4,16 @@
 
 #include <cstdio>
 
+double nextLoadingProgress(double progress)
+{
+    return 1.0 - (1.0 - progress) * 0.9;
+}
+
+void formatLoadingProgress(double progress, char (&text)[16])
+{
+    std::snprintf(text, sizeof text, "%.2f", progress);
+}
+
 uint32_t loadingProgressColor(double progress)
 {
     const double clamped = progress < 0 ? 0 : progress > 1 ? 1 : progress;
@@ -16,9 +26,9 @@ void drawLoadingProgress(FontAtlas& font, gfx::Device* device, int32_t screenWid
     if (!device)
         return;
     device->clear(gfx::ClearTarget | gfx::ClearZBuffer, 0xFF000000u, 1.0f, 0);
-    progress = 1 - (1 - progress) * 0.9;
-    char figure[32];
-    std::snprintf(figure, sizeof(figure), "%.2lf", progress);
+    progress = nextLoadingProgress(progress);
+    char figure[16];
+    formatLoadingProgress(progress, figure);
     // Drawing belongs between the begin and end of a scene on every device.
     device->beginScene();
     font.drawFontText(float(screenWidth * progress * 0.5), float(screenHeight / 4), loadingProgressColor(progress),

@@ -9,6 +9,12 @@
 
 class FontAtlas;
 
+// 1 - 0.9^n after n carried-out commands: the next progress after one more command.
+double nextLoadingProgress(double progress);
+
+// The text of the progress figure, "%.2f" of the progress.
+void formatLoadingProgress(double progress, char (&text)[16]);
+
 // Advances progress (1 - (1 - progress) x 0.9) and draws and presents the figure on a
 // screenWidth x screenHeight back buffer. The vertex format is left at the batches' format.
 void drawLoadingProgress(FontAtlas& font, gfx::Device* device, int32_t screenWidth, int32_t screenHeight,

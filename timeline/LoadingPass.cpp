@@ -117,10 +117,9 @@ void drawProgress(Demo& demo, LoadCommands& commands)
         demo.device->clear(gfx::ClearTarget | gfx::ClearZBuffer, 0x00000000, 1.0f, 0);
     char text[16];
     formatLoadingProgress(demo.loadingProgress, text);
-    const uint32_t alpha = static_cast<uint32_t>(demo.loadingProgress * 255.0);
-    const uint32_t color = (alpha << 24) + 0xFFFFFFu;
     commands.drawLoadingText(demo, static_cast<float>(demo.screenWidth * demo.loadingProgress * 0.5),
-                             static_cast<float>(demo.screenHeight / 4), color, text);
+                             static_cast<float>(demo.screenHeight / 4), loadingProgressColor(demo.loadingProgress),
+                             text);
     if (demo.device) {
         demo.device->setVertexShader(gfx::FvfBatchVertex);
         demo.device->present();
@@ -197,16 +196,6 @@ bool carryOut(Demo& demo, LoadCommands& commands, LoadCommand command, std::stri
 }
 
 }  // namespace
-
-double nextLoadingProgress(double progress)
-{
-    return 1.0 - (1.0 - progress) * 0.9;
-}
-
-void formatLoadingProgress(double progress, char (&text)[16])
-{
-    std::snprintf(text, sizeof text, "%.2f", progress);
-}
 
 bool runLoadingPass(Demo& demo, LoadCommands& commands)
 {

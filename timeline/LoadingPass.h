@@ -10,16 +10,12 @@
 // last line without CR LF ends the pass: loadscene, loadkeys, loadpic, loadpict, loadmod and
 // loadstream there are not carried out; the other commands are, without a progress figure.
 
+#include "layers/LoadingProgress.h"
+
 #include <string_view>
 
 class Demo;
 class LoadCommands;
-
-// 1 - 0.9^n after n carried-out commands: how far the progress figure has crept.
-double nextLoadingProgress(double progress);
-
-// The text of the progress figure, "%.2f" of the progress.
-void formatLoadingProgress(double progress, char (&text)[16]);
 
 // Carries out the loading commands of demo.script. False when a command failed.
 bool runLoadingPass(Demo& demo, LoadCommands& commands);
