@@ -18,6 +18,18 @@ const char* windowTitle()
     return " s a r v e l i n";
 }
 
+win::WindowSettings showWindowSettings(const Settings& settings)
+{
+    win::WindowSettings window;
+    window.title = windowTitle();
+    window.x = 100;
+    window.y = 100;
+    window.width = settings.width;
+    window.height = settings.height;
+    window.windowed = settings.windowed;
+    return window;
+}
+
 namespace {
 
 // The one show object. It is never destroyed: what the script loaded ends with the process.
@@ -39,17 +51,8 @@ int runShow(int argc, const char* const* argv)
     Demo& demo = theDemo();
     const Settings settings = parseCommandLine(commandLineText(argc, argv));
 
-    win::WindowSettings windowSettings;
-    windowSettings.title = windowTitle();
-    windowSettings.x = 100;
-    windowSettings.y = 100;
-    windowSettings.width = settings.width;
-    windowSettings.height = settings.height;
-    windowSettings.windowed = settings.windowed;
-    windowSettings.hidden = true;   // shown once the device exists
-
     std::string why;
-    std::unique_ptr<win::Window> window = win::Window::create(windowSettings, &why);
+    std::unique_ptr<win::Window> window = win::Window::create(showWindowSettings(settings), &why);
     if (!window) {
         reportNoShow(why);
         return 0;

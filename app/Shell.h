@@ -2,6 +2,9 @@
 // The program's start-up, loop and shutdown: reads the command line, opens the window, creates the
 // device, loads the show and plays it until Escape, the window's close or the script's exit tick.
 
+#include "app/CommandLine.h"
+#include "platform/window/Window.h"
+
 // Returns the process's exit status: 0 after Escape or closing the window, and also when no window
 // or device could be made (a line on stderr says why). Loading failures and the script's exit
 // tick end the process with status 1 from inside.
@@ -9,3 +12,7 @@ int runShow(int argc, const char* const* argv);
 
 // The window title: the class name "sarvelin" with a blank before every letter.
 const char* windowTitle();
+
+// The show's window: the title, client area width x height at (100, 100), shown once the device
+// exists (never a hidden window), full screen unless the settings ask for a window.
+win::WindowSettings showWindowSettings(const Settings& settings);
