@@ -96,26 +96,26 @@ void showSection(benchmark::State& state)
     const double from = static_cast<double>(state.range(0));
     const double length = static_cast<double>(state.range(1));
     const double step = std::max(1.0, length / MaxFrames);
-    std::vector<double> rates;
+    std::vector<double> seconds;   // each frame's time
     for (auto _ : state) {
-        rates.clear();
+        seconds.clear();
         for (double tick = from; tick < from + length; tick += step) {
             const auto start = std::chrono::steady_clock::now();
             playShowFrame(show.demo, tick);
             show.graphics.device->present();
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            rates.push_back(1.0 / std::max(seconds, 1e-9));
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    if (rates.empty())
+    if (seconds.empty())
         return;
-    const double mean = static_cast<double>(rates.size()) /
-                        [&] { double total = 0.0; for (double r : rates) total += 1.0 / r; return total; }();
-    std::sort(rates.begin(), rates.end());
-    state.counters["fps_median"] = rates[rates.size() / 2];
-    state.counters["fps_lowest"] = rates.front();
-    state.counters["fps_mean"] = mean;
-    state.counters["frames"] = static_cast<double>(rates.size());
+    double total = 0.0;
+    for (double s : seconds)
+        total += s;
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["fps_median"] = 1.0 / seconds[seconds.size() / 2];
+    state.counters["fps_lowest"] = 1.0 / seconds.back();
+    state.counters["fps_mean"] = static_cast<double>(seconds.size()) / total;
+    state.counters["frames"] = static_cast<double>(seconds.size());
 }
 
 // The show's sections: the opening, sections 1 to 10 and the closing.

@@ -200,8 +200,7 @@ TEST_F(ShowEndToEnd, TheBuiltInScriptLoadsEveryFileTheContentMakerWrote)
 
     // Seven scenes, three pictures with their masks, the music, three render-target pictures.
     EXPECT_EQ(commands.carriedOut, 17);
-    EXPECT_NEAR(demo.loadingProgress, 1.0 - std::pow(0.9, 17), 1e-9);
-    EXPECT_NEAR(demo.loadingProgress, 0.83, 0.005);
+    EXPECT_NEAR(demo.loadingProgress, 1.0 - std::pow(0.9, 17), 1e-9) << "about 0.83";
     EXPECT_EQ(demo.exitTick, ExitTick);
     EXPECT_NE(demo.music, nullptr);
 
