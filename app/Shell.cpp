@@ -73,8 +73,9 @@ int runShow(int argc, const char* const* argv)
     demo.lineBatch = &graphics.lineBatch;
     demo.window = window.get();
     demo.depthFormat = graphics.depthFormat;
+    // Every loading failure has printed its own line naming the file and the reason.
     if (!loadShow(demo))
-        sys::endShow("the show could not be loaded");
+        sys::endShowAfterReportedFailure();
 
     DemoClock clock;
     FrameCallbacks callbacks;

@@ -14,6 +14,11 @@ void endShow(std::string_view reason)
 
 void endShowAtExitTick()
 {
+    endShowAfterReportedFailure();
+}
+
+void endShowAfterReportedFailure()
+{
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(1);

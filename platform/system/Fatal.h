@@ -11,4 +11,8 @@ namespace sys {
 // The exit at the script's last tick: also status 1, with no line printed.
 [[noreturn]] void endShowAtExitTick();
 
+// Status 1 without a line of its own: for failures whose line has already been printed by the
+// part that failed.
+[[noreturn]] void endShowAfterReportedFailure();
+
 }  // namespace sys
