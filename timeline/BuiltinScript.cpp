@@ -110,6 +110,7 @@ const char builtinScript[] =
     "timeadd 640\r\n"
     "playscene stars 0 0.05 0\r\n"
     "fadefrom 000000 0 100\r\n"
-    "showpic endtitle 50 1250 0.5 0.5 0.6 0.3 0 0.5 0.5 0.6 0.3 1\r\n"
+    "showpic endtitle 50 350 0.5 0.5 0.6 0.3 0 0.5 0.5 0.6 0.3 1\r\n"
+    "showpic endtitle 350 1250 0.5 0.5 0.6 0.3 1\r\n"
     "fadeto 000000 950 1250\r\n"
     "exit 1250\r\n";

@@ -241,7 +241,7 @@ TEST(BuiltinScriptTest, TheTimelineOfTheShow)
     EXPECT_EQ(demo.playScenes.count, 13);
     EXPECT_EQ(demo.crossfades.count, 2);
     EXPECT_EQ(demo.renderInPictures.count, 3);
-    EXPECT_EQ(demo.pictureLayers.count, 6);
+    EXPECT_EQ(demo.pictureLayers.count, 7);
     EXPECT_EQ(demo.rotatePictures.count, 1);
     EXPECT_EQ(demo.fades.count, 20);
     EXPECT_EQ(demo.sceneSettings.count, 5);
