@@ -81,48 +81,51 @@ void endAdditive(gfx::Device& device)
     device.setRenderState(gfx::RenderState::ZWriteEnable, 1);
 }
 
+// Calls draw for every object of the group with a texture (textured true) or without one, in
+// list order: each group draws its untextured objects into one flush, then its textured ones.
+template <class Draw>
+void forObjects(ObjectGroup& group, bool textured, Draw draw)
+{
+    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
+        if ((object->texture != nullptr) == textured)
+            draw(*object);
+    }
+}
+
 void drawSmoothGroup(Scene& scene, ObjectGroup& group)
 {
     transformLights(scene);
     const SceneLight* lights = scene.lights.head;
-    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
-        if (object->texture == nullptr) {
-            prepareObject(group, *object);
-            object->renderSmooth(lights);
-        }
-    }
+    forObjects(group, false, [&](SceneObject& object) {
+        prepareObject(group, object);
+        object.renderSmooth(lights);
+    });
     flushTriangles(group);
-    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
-        if (object->texture != nullptr) {
-            prepareObject(group, *object);
-            object->renderSmoothTextured(lights);
-        }
-    }
+    forObjects(group, true, [&](SceneObject& object) {
+        prepareObject(group, object);
+        object.renderSmoothTextured(lights);
+    });
 }
 
 void drawPlainGroup(Scene& scene, ObjectGroup& group)
 {
     transformLights(scene);
     const SceneLight* lights = scene.lights.head;
-    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
-        if (object->texture == nullptr) {
-            prepareObject(group, *object);
-            object->renderFlat(lights);
-        }
-    }
+    forObjects(group, false, [&](SceneObject& object) {
+        prepareObject(group, object);
+        object.renderFlat(lights);
+    });
     flushTriangles(group);
-    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
-        if (object->texture == nullptr)
-            continue;
-        prepareObject(group, *object);
-        object->probeSurface = group.probeSurface;
-        if (object->kind() == 1) {
-            auto& flare = static_cast<LensFlare&>(*object);
+    forObjects(group, true, [&](SceneObject& object) {
+        prepareObject(group, object);
+        object.probeSurface = group.probeSurface;
+        if (object.kind() == 1) {
+            auto& flare = static_cast<LensFlare&>(object);
             flare.sizeFactor = group.flareSize;
             flare.slowFlag = group.slowFlares;
         }
-        object->render(lights);
-    }
+        object.render(lights);
+    });
 }
 
 void drawOutlinedGroup(Scene& scene, ObjectGroup& group)
@@ -150,21 +153,17 @@ void drawTransparentOutlinedGroup(Scene& scene, ObjectGroup& group)
         object.lineBatch = group.lineBatch;
         object.hideTransparentInFog = group.hideTransparentInFog;
     };
-    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
-        if (object->texture == nullptr) {
-            prepare(*object);
-            object->renderTransparentOutlined(lights);
-        }
-    }
+    forObjects(group, false, [&](SceneObject& object) {
+        prepare(object);
+        object.renderTransparentOutlined(lights);
+    });
     flushTriangles(group);
     group.lineBatch->flushLines(group.device);
     group.lineBatch->count = 0;
-    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
-        if (object->texture != nullptr) {
-            prepare(*object);
-            object->renderTransparentOutlinedTextured(lights);
-        }
-    }
+    forObjects(group, true, [&](SceneObject& object) {
+        prepare(object);
+        object.renderTransparentOutlinedTextured(lights);
+    });
     endAdditive(device);
 }
 
@@ -174,19 +173,15 @@ void drawTransparentGroup(Scene& scene, ObjectGroup& group)
     gfx::Device& device = *group.device;
     const SceneLight* lights = scene.lights.head;
     beginAdditive(device);
-    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
-        if (object->texture == nullptr) {
-            prepareObject(group, *object);
-            object->renderFlat(lights);
-        }
-    }
+    forObjects(group, false, [&](SceneObject& object) {
+        prepareObject(group, object);
+        object.renderFlat(lights);
+    });
     flushTriangles(group);
-    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
-        if (object->texture != nullptr) {
-            prepareObject(group, *object);
-            object->render(lights);
-        }
-    }
+    forObjects(group, true, [&](SceneObject& object) {
+        prepareObject(group, object);
+        object.render(lights);
+    });
     endAdditive(device);
 }
 
