@@ -70,6 +70,13 @@ bool interpolateKeys(const MotionKey* keys, int32_t count, double t, double valu
     return true;
 }
 
+// Keys hold positions in LightWave units; the scene works in units of a hundredth.
+void setPosition(double (&position)[3], const double (&values)[channelCount])
+{
+    for (int axis = 0; axis < 3; ++axis)
+        position[axis] = values[axis] * 100;
+}
+
 }  // namespace
 
 void evaluateMotion(SceneObject& object, double frame)
@@ -77,9 +84,7 @@ void evaluateMotion(SceneObject& object, double frame)
     double v[channelCount];
     if (!interpolateKeys(object.keys.get(), object.keyCount, frame, v))
         return;
-    object.position[0] = v[0] * 100;
-    object.position[1] = v[1] * 100;
-    object.position[2] = v[2] * 100;
+    setPosition(object.position, v);
     object.rotation[0] = v[4];  // pitch
     object.rotation[1] = v[3];  // heading
     object.rotation[2] = v[5];  // bank
@@ -93,9 +98,7 @@ void evaluateMotion(SceneLight& light, double frame)
     double v[channelCount];
     if (!interpolateKeys(light.keys.get(), light.keyCount, frame, v))
         return;
-    light.position[0] = v[0] * 100;
-    light.position[1] = v[1] * 100;
-    light.position[2] = v[2] * 100;
+    setPosition(light.position, v);
 }
 
 void evaluateMotion(SceneCamera& camera, double frame)
@@ -103,9 +106,7 @@ void evaluateMotion(SceneCamera& camera, double frame)
     double v[channelCount];
     if (!interpolateKeys(camera.keys.get(), camera.keyCount, frame, v))
         return;
-    camera.position[0] = v[0] * 100;
-    camera.position[1] = v[1] * 100;
-    camera.position[2] = v[2] * 100;
+    setPosition(camera.position, v);
     camera.rotation[0] = v[4];
     camera.rotation[1] = v[3];
     camera.rotation[2] = v[5];
