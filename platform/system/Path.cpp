@@ -77,3 +77,20 @@ std::string resolvePath(std::string_view scriptPath)
 }
 
 }  // namespace sys
+
+namespace sys {
+
+std::string_view withoutVolumePrefix(std::string_view scriptPath)
+{
+    const size_t colon = scriptPath.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return scriptPath;
+    if (scriptPath.substr(0, colon).find_first_of("\\/") != std::string_view::npos)
+        return scriptPath;
+    scriptPath.remove_prefix(colon + 1);
+    while (!scriptPath.empty() && (scriptPath.front() == '\\' || scriptPath.front() == '/'))
+        scriptPath.remove_prefix(1);
+    return scriptPath;
+}
+
+}  // namespace sys

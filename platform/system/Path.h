@@ -14,3 +14,12 @@ namespace sys {
 std::string resolvePath(std::string_view scriptPath);
 
 }  // namespace sys
+
+namespace sys {
+
+// A path as written on another machine often starts with a volume or drive ("HD1:Objects\ship.lwo",
+// "D:\lw\ship"). This is the path without that prefix and the separators after it, relative to the
+// working directory like every other path; a path without a prefix comes back as it is.
+std::string_view withoutVolumePrefix(std::string_view scriptPath);
+
+}  // namespace sys

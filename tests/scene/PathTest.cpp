@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,21 @@ TEST(ResolvePath, RelativePathsStartAtTheWorkingDirectory)
     std::filesystem::current_path(before);
     EXPECT_EQ(resolved, "Data/Lens.jpg");
     EXPECT_EQ(missing, "data/flare.jpg");
+}
+
+TEST(WithoutVolumePrefix, DropsTheVolumeOrDriveAndTheSeparatorsAfterIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"HD1:Objects\\ship.lwo", "Objects\\ship.lwo"},
+        {"D:\\lw\\ship", "lw\\ship"},
+        {"Work:ship.lwo", "ship.lwo"},
+        {"objects\\ship.lwo", "objects\\ship.lwo"},      // no prefix
+        {"objects\\a:b.lwo", "objects\\a:b.lwo"},        // a colon after a separator is part of a name
+        {":ship.lwo", ":ship.lwo"},                      // nothing before the colon
+        {"", ""},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(sys::withoutVolumePrefix(path), expected) << path;
 }
 
 }  // namespace

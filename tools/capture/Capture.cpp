@@ -12,13 +12,12 @@
 #include "timeline/FrameDrawing.h"
 #include "timeline/LoadCommands.h"
 #include "timeline/LoadingPass.h"
+#include "timeline/ScriptFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -27,15 +26,6 @@ int reportFailure(const std::string& message)
 {
     std::fprintf(stderr, "sarvelin-capture: %s\n", message.c_str());
     return 1;
-}
-
-bool readScript(const std::string& path, std::string* text)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    text->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 // The back buffer as RGB, top row first. Its pixels are 0x00RRGGBB words.
@@ -135,8 +125,9 @@ void renderFrameSound(int32_t fps, int64_t frame, std::vector<int16_t>& samples)
 int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& extraSinks)
 {
     std::string script = builtinScript;
-    if (!options.scriptFile.empty() && !readScript(options.scriptFile, &script))
-        return reportFailure("cannot read the script " + options.scriptFile);
+    std::string why;
+    if (!options.scriptFile.empty() && !readScriptFile(options.scriptFile, &script, &why))
+        return reportFailure("cannot read the script " + options.scriptFile + ": " + why);
 
     // The music is rendered here, frame by frame, instead of being played.
     audio::setManualOutput(true);
@@ -145,7 +136,6 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
     settings.width = options.width;
     settings.height = options.height;
     settings.windowed = false;
-    std::string why;
     if (gfx::failed(createGraphics(session->graphics, gfx::createGlAdapter(), nullptr, settings, &why)))
         return reportFailure("no graphics device: " + why);
     gfx::Device* device = session->graphics.device;
