@@ -210,7 +210,12 @@ Handle createStreamFromFile(const char* path, uint32_t)
         fail(failure);
         return 0;
     }
-    return addChannel(std::make_unique<StreamChannel>(std::move(decoder)), false);
+    auto channel = StreamChannel::create(std::move(decoder), &failure);
+    if (!channel) {
+        fail(failure);
+        return 0;
+    }
+    return addChannel(std::move(channel), false);
 }
 
 bool start()

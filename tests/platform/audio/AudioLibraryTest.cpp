@@ -128,11 +128,16 @@ void expectSeeksMatchPlayingThrough(const std::string& path, std::initializer_li
 
 TEST_F(AudioLibrary, AResampledStreamSoundsTheSameAfterASeekAsPlayedThrough)
 {
-    const std::string path = scratchPath("seek-22050.wav");
-    writeBytes(path, wavBytes({22050, 1, 16, false}, 3 * 22050, [](int64_t frame, int) {
-                   return 12000.0 * std::sin(frame * 0.0123) + 3000.0 * std::sin(frame * 0.71);
-               }));
-    expectSeeksMatchPlayingThrough(path, {0, 1, 2205, 44101, 99999});
+    for (const int rate : {22050, 32000, 48000}) {
+        SCOPED_TRACE(std::to_string(rate) + " Hz");
+        const std::string path = scratchPath("seek-" + std::to_string(rate) + ".wav");
+        writeBytes(path, wavBytes({rate, 1, 16, false}, 3 * rate, [](int64_t frame, int) {
+                       return 12000.0 * std::sin(frame * 0.0123) + 3000.0 * std::sin(frame * 0.71);
+                   }));
+        expectSeeksMatchPlayingThrough(path, {0, 1, 146, 147, 2205, 44101, 99999});
+        audio::freeLibrary();
+        ASSERT_TRUE(audio::init(audio::DefaultOutputDevice, audio::OutputRate, 0, nullptr));
+    }
 }
 
 TEST_F(AudioLibrary, AnMp3SeeksToTheExactSample)
