@@ -6,9 +6,11 @@
 #include "platform/gfx/gl/GlAdapter.h"
 #include "platform/system/Fatal.h"
 #include "platform/window/Window.h"
+#include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
 #include "timeline/FrameDrawing.h"
 #include "timeline/LoadCommands.h"
+#include "timeline/LoadingPass.h"
 
 #include <cstdio>
 #include <string>
@@ -44,6 +46,13 @@ void reportNoShow(const std::string& why)
     std::fprintf(stderr, "sarvelin: no show: %s\n", why.c_str());
 }
 
+// A line about the script that does not stop the show.
+void reportNotice(const std::string& notice)
+{
+    std::fprintf(stderr, "sarvelin: %s\n", notice.c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 int runShow(int argc, const char* const* argv)
@@ -73,9 +82,11 @@ int runShow(int argc, const char* const* argv)
     demo.lineBatch = &graphics.lineBatch;
     demo.window = window.get();
     demo.depthFormat = graphics.depthFormat;
-    // Every loading failure has printed its own line naming the file and the reason.
-    if (!loadShow(demo))
-        sys::endShowAfterReportedFailure();
+    LoadReport report;
+    if (!loadShow(demo, report))
+        sys::endShow(describeScriptProblem(report.failure, builtinScriptName));
+    if (report.lineLimit)
+        reportNotice(describeScriptProblem(*report.lineLimit, builtinScriptName));
 
     DemoClock clock;
     FrameCallbacks callbacks;

@@ -6,8 +6,10 @@
 #include "platform/window/Window.h"
 
 // Returns the process's exit status: 0 after Escape or closing the window, and also when no window
-// or device could be made (a line on stderr says why). Loading failures and the script's exit
-// tick end the process with status 1 from inside.
+// or device could be made (a line on stderr says why). A failed load ends the process with status
+// 1 after one line naming the script line, the command and the reason; the script's exit tick
+// ends it with status 1 from inside. A timeline cut at its line limit is told in one line, and
+// the show plays on.
 int runShow(int argc, const char* const* argv);
 
 // The window title: the class name "sarvelin" with a blank before every letter.

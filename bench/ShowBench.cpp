@@ -11,7 +11,9 @@
 #include "platform/window/Window.h"
 #include "timeline/Demo.h"
 #include "timeline/FrameDrawing.h"
+#include "timeline/BuiltinScript.h"
 #include "timeline/LoadCommands.h"
+#include "timeline/LoadingPass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,9 +79,10 @@ LoadedShow& loadedShow()
         demo.lineBatch = &loaded->graphics.lineBatch;
         demo.window = loaded->window.get();
         demo.depthFormat = loaded->graphics.depthFormat;
-        loaded->ok = loadShow(demo);
+        LoadReport report;
+        loaded->ok = loadShow(demo, report);
         if (!loaded->ok)
-            loaded->why = "the show could not be loaded";
+            loaded->why = describeScriptProblem(report.failure, builtinScriptName);
         return loaded;
     }();
     return *show;

@@ -2,6 +2,7 @@
 
 #include "layers/Keymap.h"
 #include "layers/PictureLayer.h"
+#include "platform/system/FileProblem.h"
 
 #include <memory>
 
@@ -47,7 +48,7 @@ bool loadScriptPicture(PictureRegistry& registry, const PictureSetting& setting,
         break;
     }
     if (!loaded) {
-        failure = std::string("cannot load picture \"") + name + "\" from \"" + path + "\"";
+        failure = sys::fileFailure(path, std::string(path) + ": cannot be loaded as a picture");
         return false;
     }
     setUp(*picture, setting);
@@ -65,7 +66,7 @@ bool mergeScriptAlphaMask(PictureRegistry& registry, const char* name, const cha
         return false;
     }
     if (!mergeAlphaMask(picture, path)) {
-        failure = std::string("cannot apply the mask \"") + path + "\" to picture \"" + name + "\"";
+        failure = sys::fileFailure(path, std::string(path) + ": cannot be loaded as an alpha mask");
         return false;
     }
     return true;

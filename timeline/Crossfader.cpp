@@ -9,7 +9,17 @@
 
 #include "pipeline/SceneRenderer.h"
 #include "pipeline/VertexBatch.h"
-#include "platform/system/Fatal.h"
+
+namespace {
+
+bool fail(std::string* why, const char* reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+}  // namespace
 
 int32_t powerOfTwoAtLeast(int32_t size)
 {
@@ -19,8 +29,8 @@ int32_t powerOfTwoAtLeast(int32_t size)
     return power;
 }
 
-void Crossfader::setUp(gfx::Device* device_, int32_t screenWidth_, int32_t screenHeight_, VertexBatch* batch_,
-                       gfx::Format depthFormat_)
+bool Crossfader::setUp(gfx::Device* device_, int32_t screenWidth_, int32_t screenHeight_, VertexBatch* batch_,
+                       gfx::Format depthFormat_, std::string* why)
 {
     device = device_;
     screenWidth = screenWidth_;
@@ -37,8 +47,11 @@ void Crossfader::setUp(gfx::Device* device_, int32_t screenWidth_, int32_t scree
 
     if (!gfx::failed(device->createTexture(width, height, 1, gfx::UsageRenderTarget, mode.format,
                                            gfx::Pool::Default, &texture))) {
-        if (gfx::failed(device->createDepthStencilSurface(width, height, depthFormat, &depthSurface)))
-            sys::endShow("cannot create the depth surface for cross-fades");
+        if (gfx::failed(device->createDepthStencilSurface(width, height, depthFormat, &depthSurface))) {
+            texture->release();
+            texture = nullptr;
+            return fail(why, "cannot create the depth surface for cross-fades");
+        }
         copyPath = false;
     } else {
         texture = nullptr;
@@ -48,7 +61,8 @@ void Crossfader::setUp(gfx::Device* device_, int32_t screenWidth_, int32_t scree
         copyPath = true;
     }
     if (texture == nullptr)
-        sys::endShow("cannot create the cross-fade texture");
+        return fail(why, "cannot create the cross-fade texture");
+    return true;
 }
 
 double Crossfader::quadU() const

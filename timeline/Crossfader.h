@@ -9,6 +9,7 @@
 #include "platform/gfx/Device.h"
 
 #include <cstdint>
+#include <string>
 
 class Scene;
 class VertexBatch;
@@ -17,9 +18,10 @@ class Crossfader {
 public:
     // Takes the device, the back-buffer size, the primary batch and the depth format, and makes the
     // texture (and, for a render-target texture, its depth surface). Called once while loading,
-    // only when the script cross-fades. A texture that cannot be made ends the show.
-    void setUp(gfx::Device* device, int32_t screenWidth, int32_t screenHeight, VertexBatch* batch,
-               gfx::Format depthFormat);
+    // only when the script cross-fades. False, with the reason in *why, when the texture or its
+    // depth surface cannot be made (the loading driver then fails).
+    bool setUp(gfx::Device* device, int32_t screenWidth, int32_t screenHeight, VertexBatch* batch,
+               gfx::Format depthFormat, std::string* why = nullptr);
 
     // Draws one cross-fade frame inside the frame's scene: amount 0 shows only the outgoing scene,
     // 255 and above only the incoming one (the outgoing scene is then not drawn at all).

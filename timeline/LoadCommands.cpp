@@ -8,7 +8,7 @@
 #include "layers/PictureCommands.h"
 #include "layers/PictureLayer.h"
 #include "music/ShowMusic.h"
-#include "platform/system/Fatal.h"
+#include "platform/system/FileProblem.h"
 #include "platform/window/Window.h"
 #include "scene/SceneReader.h"
 #include "timeline/BuiltinScript.h"
@@ -39,24 +39,14 @@ PictureSetting pictureSetting(const Demo& demo)
     return {demo.device, demo.primaryBatch, demo.screenWidth, demo.screenHeight};
 }
 
-bool loadPicture(Demo& demo, const char* command, PictureLoad kind, const char* name, const char* file, uint32_t key)
+bool loadPicture(Demo& demo, PictureLoad kind, const char* name, const char* file, uint32_t key, std::string& why)
 {
-    std::string failure;
-    if (loadScriptPicture(demo.pictures, pictureSetting(demo), kind, name, file, key, failure))
-        return true;
-    reportLoadProblem(std::string(command) + ": " + failure);
-    return false;
+    return loadScriptPicture(demo.pictures, pictureSetting(demo), kind, name, file, key, why);
 }
 
 }  // namespace
 
-void reportLoadProblem(std::string_view problem)
-{
-    std::fprintf(stderr, "sarvelin: %.*s\n", static_cast<int>(problem.size()), problem.data());
-    std::fflush(stderr);
-}
-
-bool ShowLoadCommands::loadScene(Demo& demo, const char* name, const char* file)
+bool ShowLoadCommands::loadScene(Demo& demo, const char* name, const char* file, std::string& why)
 {
     auto scene = std::make_unique<Scene>();
     copyName(scene->name, name);
@@ -67,105 +57,110 @@ bool ShowLoadCommands::loadScene(Demo& demo, const char* name, const char* file)
     scene->probeSurface = demo.probeSurface;
     scene->device = demo.device;
     scene->pictureRegistry = &demo.pictures;
-    if (!readScene(*scene, file))
-        return false;   // the reader has said why
+    if (!readScene(*scene, file, &why)) {
+        why = sys::fileFailure(file, why);     // the reader names the scene or object file
+        return false;
+    }
     appendScene(demo.scenes, scene.release());
     return true;
 }
 
-bool ShowLoadCommands::loadKeys(Demo& demo, const char* name, const char* file)
+bool ShowLoadCommands::loadKeys(Demo& demo, const char* name, const char* file, std::string& why)
 {
     auto scene = std::make_unique<Scene>();
     copyName(scene->name, name);
     scene->device = demo.device;
-    if (!readKeysScene(*scene, file))
+    if (!readKeysScene(*scene, file, &why)) {
+        why = sys::fileFailure(file, why);
         return false;
+    }
     scene->viewportWidth = demo.screenWidth;
     scene->viewportHeight = demo.screenHeight;
     appendScene(demo.scenes, scene.release());
     return true;
 }
 
-bool ShowLoadCommands::loadPic(Demo& demo, const char* name, const char* file)
+bool ShowLoadCommands::loadPic(Demo& demo, const char* name, const char* file, std::string& why)
 {
-    return loadPicture(demo, "loadpic", PictureLoad::Plain, name, file, 0);
+    return loadPicture(demo, PictureLoad::Plain, name, file, 0, why);
 }
 
-bool ShowLoadCommands::loadPict(Demo& demo, const char* name, uint32_t colorKey, const char* file)
+bool ShowLoadCommands::loadPict(Demo& demo, const char* name, uint32_t colorKey, const char* file, std::string& why)
 {
-    return loadPicture(demo, "loadpict", PictureLoad::Keyed, name, file, colorKey);
+    return loadPicture(demo, PictureLoad::Keyed, name, file, colorKey, why);
 }
 
-bool ShowLoadCommands::loadPica(Demo& demo, const char* name, const char* file)
+bool ShowLoadCommands::loadPica(Demo& demo, const char* name, const char* file, std::string& why)
 {
-    return loadPicture(demo, "loadpica", PictureLoad::Alpha, name, file, 0);
+    return loadPicture(demo, PictureLoad::Alpha, name, file, 0, why);
 }
 
-bool ShowLoadCommands::loadAlpha(Demo& demo, const char* name, const char* file)
+bool ShowLoadCommands::loadAlpha(Demo& demo, const char* name, const char* file, std::string& why)
 {
-    std::string failure;
-    if (mergeScriptAlphaMask(demo.pictures, name, file, failure))
-        return true;
-    reportLoadProblem("loadalpha: " + failure);
-    return false;
+    return mergeScriptAlphaMask(demo.pictures, name, file, why);
 }
 
-bool ShowLoadCommands::loadText(Demo& demo, const char* name, const char* file)
+bool ShowLoadCommands::loadText(Demo& demo, const char* name, const char* file, std::string& why)
 {
-    auto* item = new TextItem;
+    auto item = std::make_unique<TextItem>();
     copyName(item->record.name, name);
-    if (!::loadText(item->record, file))
-        sys::endShow(std::string("loadtext: cannot read \"") + file + "\"");
-    demo.texts.append(item);
+    if (!::loadText(item->record, file)) {
+        why = sys::fileFailure(file, std::string(file) + ": cannot be read");
+        return false;
+    }
+    demo.texts.append(item.release());
     return true;
 }
 
-bool ShowLoadCommands::loadKeymap(Demo& demo, const char* name, const char* file)
+bool ShowLoadCommands::loadKeymap(Demo& demo, const char* name, const char* file, std::string& why)
 {
-    auto* item = new KeymapItem;
+    auto item = std::make_unique<KeymapItem>();
     copyName(item->keymap.name, name);
     std::string failure;
-    if (!::loadKeymap(item->keymap, file, failure))
-        sys::endShow("loadkeymap: " + failure);
-    demo.keymaps.append(item);
+    if (!::loadKeymap(item->keymap, file, failure)) {
+        why = sys::fileFailure(file, std::string(file) + ": " + failure);
+        return false;
+    }
+    demo.keymaps.append(item.release());
     return true;
 }
 
-bool ShowLoadCommands::setFont(Demo& demo, const char* keymapName, const char* pictureName)
+bool ShowLoadCommands::setFont(Demo& demo, const char* keymapName, const char* pictureName, std::string& why)
 {
     auto* item = static_cast<KeymapItem*>(demo.keymaps.findByName(keymapName));
-    if (!item)
-        sys::endShow(std::string("setfont: no keymap named \"") + keymapName + "\" is loaded");
+    if (!item) {
+        why = std::string("no keymap named \"") + keymapName + "\" is loaded";
+        return false;
+    }
     Picture* picture = findPictureByName(demo.pictures, pictureName);
-    if (!picture)
-        sys::endShow(std::string("setfont: no picture named \"") + pictureName + "\" is loaded");
+    if (!picture) {
+        why = std::string("no picture named \"") + pictureName + "\" is loaded";
+        return false;
+    }
     item->keymap.fontPicture = picture;
     return true;
 }
 
-bool ShowLoadCommands::createPic(Demo& demo, const char* name)
+bool ShowLoadCommands::createPic(Demo& demo, const char* name, std::string& why)
 {
-    std::string failure;
-    if (!createRenderTargetPicture(demo.pictures, pictureSetting(demo), name, demo.depthFormat,
-                                   &demo.renderTargetDepth, &demo.copyFallback, failure))
-        sys::endShow("createpic: " + failure);
-    return true;
+    return createRenderTargetPicture(demo.pictures, pictureSetting(demo), name, demo.depthFormat,
+                                     &demo.renderTargetDepth, &demo.copyFallback, why);
 }
 
-bool ShowLoadCommands::loadMod(Demo& demo, const char* file)
+bool ShowLoadCommands::loadMod(Demo& demo, const char* file, std::string& why)
 {
-    std::string failure;
-    if (!music::loadMusicModule(demo.music, sdlWindowOf(demo), file, &failure))
-        sys::endShow("loadmod: " + failure);
-    return true;
+    if (music::loadMusicModule(demo.music, sdlWindowOf(demo), file, &why))
+        return true;
+    why = sys::fileFailure(file, why);
+    return false;
 }
 
-bool ShowLoadCommands::loadStream(Demo& demo, const char* file)
+bool ShowLoadCommands::loadStream(Demo& demo, const char* file, std::string& why)
 {
-    std::string failure;
-    if (!music::loadMusicStream(demo.music, sdlWindowOf(demo), file, &failure))
-        sys::endShow("loadstream: " + failure);
-    return true;
+    if (music::loadMusicStream(demo.music, sdlWindowOf(demo), file, &why))
+        return true;
+    why = sys::fileFailure(file, why);
+    return false;
 }
 
 void ShowLoadCommands::createLoadingFont(Demo& demo)
@@ -175,7 +170,7 @@ void ShowLoadCommands::createLoadingFont(Demo& demo)
     auto* font = new FontAtlas;
     font->createFontAtlas("Arial", demo.screenHeight / 40, FontAtlas::flagBold);
     if (gfx::failed(font->buildFontAtlas(demo.device)) || gfx::failed(font->createFontBuffers())) {
-        reportLoadProblem("the loading font cannot be made; loading goes on without its figure");
+        std::fprintf(stderr, "sarvelin: the loading font cannot be made; loading goes on without its figure\n");
         delete font;
         return;
     }
@@ -188,9 +183,10 @@ void ShowLoadCommands::drawLoadingText(Demo& demo, float x, float y, uint32_t co
         demo.loadingFont->drawFontText(x, y, color, text, 0);
 }
 
-void ShowLoadCommands::setUpCrossfader(Demo& demo)
+bool ShowLoadCommands::setUpCrossfader(Demo& demo, std::string& why)
 {
-    demo.crossfader.setUp(demo.device, demo.screenWidth, demo.screenHeight, demo.primaryBatch, demo.depthFormat);
+    return demo.crossfader.setUp(demo.device, demo.screenWidth, demo.screenHeight, demo.primaryBatch,
+                                 demo.depthFormat, &why);
 }
 
 void ShowLoadCommands::setUpFader(Demo& demo)
@@ -203,8 +199,8 @@ void ShowLoadCommands::touchPicture(Demo&, Picture& picture)
     drawPictureRect(picture, 0.0, 0.0, 1.0, 1.0, 1.0);
 }
 
-bool loadShow(Demo& demo)
+bool loadShow(Demo& demo, LoadReport& report)
 {
     static ShowLoadCommands commands;
-    return runLoadingDriver(demo, commands, builtinScript);
+    return runLoadingDriver(demo, commands, builtinScript, report);
 }

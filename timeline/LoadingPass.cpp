@@ -5,7 +5,6 @@
 #include "timeline/ScriptScanner.h"
 #include "timeline/TimelinePass.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,12 +49,9 @@ bool needsLineEnd(LoadCommand command)
 // One loading command's line, from just after its word.
 class LoadLine {
 public:
-    LoadLine(std::string_view text, size_t position, std::string_view command)
-        : text_(text), position_(position), command_(command)
-    {
-    }
+    LoadLine(std::string_view text, size_t position) : text_(text), position_(position) {}
 
-    // One word, separated by blanks and tabs. False, with a line on stderr, when it is longer
+    // One word, separated by blanks and tabs. False, with the reason in why(), when it is longer
     // than 255 characters.
     bool name(char (&out)[scriptFieldSize], const char* what)
     {
@@ -75,6 +71,8 @@ public:
             ++position_;
         return keep(text_.substr(begin, position_ - begin), out, "file name");
     }
+
+    const std::string& why() const { return why_; }
 
     // The position just past this line's CR LF, or npos when the text ends before a CR.
     size_t nextLine() const
@@ -99,13 +97,13 @@ private:
     {
         if (copyField(field, out))
             return true;
-        reportLoadProblem(std::string(command_) + ": the " + what + " is longer than 255 characters");
+        why_ = std::string("the ") + what + " is longer than 255 characters";
         return false;
     }
 
     std::string_view text_;
     size_t position_;
-    std::string_view command_;
+    std::string why_;
 };
 
 // The progress figure after a carried-out command: a cleared screen with the progress number,
@@ -126,11 +124,12 @@ void drawProgress(Demo& demo, LoadCommands& commands)
     }
 }
 
-// Reads the fields of one command and carries it out. Returns false when the load fails; sets
-// *lastLine when the command's line is the last of the text (no CR after it), and then leaves
-// the command undone where the command needs its line end.
-bool carryOut(Demo& demo, LoadCommands& commands, LoadCommand command, std::string_view word,
-              LoadLine& line, bool* lastLine, bool* done)
+// Reads the fields of one command and carries it out. Returns false when the load fails, with
+// the failure's name and reason filled in; sets *lastLine when the command's line is the last of
+// the text (no CR after it), and then leaves the command undone where the command needs its line
+// end.
+bool carryOut(Demo& demo, LoadCommands& commands, LoadCommand command, LoadLine& line, bool* lastLine,
+              bool* done, ScriptProblem& failure)
 {
     char name[scriptFieldSize] = {};
     char second[scriptFieldSize] = {};
@@ -162,34 +161,38 @@ bool carryOut(Demo& demo, LoadCommands& commands, LoadCommand command, std::stri
     case LoadCommand::None:
         break;
     }
-    if (!fieldsRead)
+    failure.name = name;
+    if (!fieldsRead) {
+        failure.reason = line.why();
         return false;
+    }
     *lastLine = line.nextLine() == std::string_view::npos;
     if (*lastLine && needsLineEnd(command))
         return true;
 
     *done = true;
+    std::string& why = failure.reason;
     switch (command) {
-    case LoadCommand::LoadScene: return commands.loadScene(demo, name, file);
-    case LoadCommand::LoadKeys: return commands.loadKeys(demo, name, file);
-    case LoadCommand::LoadPic: return commands.loadPic(demo, name, file);
+    case LoadCommand::LoadScene: return commands.loadScene(demo, name, file, why);
+    case LoadCommand::LoadKeys: return commands.loadKeys(demo, name, file, why);
+    case LoadCommand::LoadPic: return commands.loadPic(demo, name, file, why);
     case LoadCommand::LoadPict: {
         uint32_t key = 0;
         ScriptScanner keyScanner(second, 0);
         if (!keyScanner.hex(&key)) {
-            reportLoadProblem(std::string(word) + ": the colour key \"" + second + "\" is not a hexadecimal number");
+            why = std::string("the colour key \"") + second + "\" is not a hexadecimal number";
             return false;
         }
-        return commands.loadPict(demo, name, key, file);
+        return commands.loadPict(demo, name, key, file, why);
     }
-    case LoadCommand::LoadPica: return commands.loadPica(demo, name, file);
-    case LoadCommand::LoadAlpha: return commands.loadAlpha(demo, name, file);
-    case LoadCommand::LoadText: return commands.loadText(demo, name, file);
-    case LoadCommand::LoadKeymap: return commands.loadKeymap(demo, name, file);
-    case LoadCommand::SetFont: return commands.setFont(demo, name, second);
-    case LoadCommand::CreatePic: return commands.createPic(demo, name);
-    case LoadCommand::LoadMod: return commands.loadMod(demo, file);
-    case LoadCommand::LoadStream: return commands.loadStream(demo, file);
+    case LoadCommand::LoadPica: return commands.loadPica(demo, name, file, why);
+    case LoadCommand::LoadAlpha: return commands.loadAlpha(demo, name, file, why);
+    case LoadCommand::LoadText: return commands.loadText(demo, name, file, why);
+    case LoadCommand::LoadKeymap: return commands.loadKeymap(demo, name, file, why);
+    case LoadCommand::SetFont: return commands.setFont(demo, name, second, why);
+    case LoadCommand::CreatePic: return commands.createPic(demo, name, why);
+    case LoadCommand::LoadMod: return commands.loadMod(demo, file, why);
+    case LoadCommand::LoadStream: return commands.loadStream(demo, file, why);
     case LoadCommand::None: break;
     }
     return true;
@@ -197,9 +200,10 @@ bool carryOut(Demo& demo, LoadCommands& commands, LoadCommand command, std::stri
 
 }  // namespace
 
-bool runLoadingPass(Demo& demo, LoadCommands& commands)
+bool runLoadingPass(Demo& demo, LoadCommands& commands, ScriptProblem& failure)
 {
     const std::string_view text = demo.script;
+    ScriptLines lines(text);
     size_t position = 0;
     for (;;) {
         ScriptScanner scanner(text, position);
@@ -208,17 +212,23 @@ bool runLoadingPass(Demo& demo, LoadCommands& commands)
             return true;    // only blanks are left
         position = scanner.position();
         const LoadCommand command = findLoadCommand(word);
-        LoadLine line(text, position, word);
+        LoadLine line(text, position);
         if (command == LoadCommand::None) {
             position = line.nextLine();
             if (position == std::string_view::npos)
                 return true;
             continue;
         }
+        ScriptProblem attempt;
+        attempt.line = lines.lineAt(position);
+        attempt.command = word;
+        commands.atScriptLine(attempt.line);
         bool lastLine = false;
         bool done = false;
-        if (!carryOut(demo, commands, command, word, line, &lastLine, &done))
+        if (!carryOut(demo, commands, command, line, &lastLine, &done, attempt)) {
+            failure = std::move(attempt);
             return false;
+        }
         if (lastLine)
             return true;
         position = line.nextLine();
@@ -227,22 +237,23 @@ bool runLoadingPass(Demo& demo, LoadCommands& commands)
     }
 }
 
-bool runLoadingDriver(Demo& demo, LoadCommands& commands, std::string_view script)
+bool runLoadingDriver(Demo& demo, LoadCommands& commands, std::string_view script, LoadReport& report)
 {
+    report = LoadReport{};
     if (demo.device) {
         gfx::DisplayMode mode;
         demo.device->displayMode(&mode);
         if (gfx::failed(demo.device->createImageSurface(1, 1, mode.format, &demo.probeSurface))) {
-            reportLoadProblem("the 1 x 1 probe surface cannot be made");
+            report.failure.reason = "the 1 x 1 probe surface cannot be made";
             return false;
         }
     }
     demo.script = script.substr(0, script.find('\0'));
-    runTimelinePass(demo, demo.script);
-    if (demo.crossfades.count > 0)
-        commands.setUpCrossfader(demo);
+    report.lineLimit = runTimelinePass(demo, demo.script);
+    if (demo.crossfades.count > 0 && !commands.setUpCrossfader(demo, report.failure.reason))
+        return false;
     commands.createLoadingFont(demo);
-    if (!runLoadingPass(demo, commands))
+    if (!runLoadingPass(demo, commands, report.failure))
         return false;
     commands.setUpFader(demo);
 

@@ -10,18 +10,31 @@
 // last line without CR LF ends the pass: loadscene, loadkeys, loadpic, loadpict, loadmod and
 // loadstream there are not carried out; the other commands are, without a progress figure.
 
-#include "layers/LoadingProgress.h"
+//
+// A failure does not end the process: the pass stops at the failed command and hands back a
+// ScriptProblem naming its line, command word, name and reason; its caller decides.
 
+#include "layers/LoadingProgress.h"
+#include "timeline/ScriptProblem.h"
+
+#include <optional>
 #include <string_view>
 
 class Demo;
 class LoadCommands;
 
-// Carries out the loading commands of demo.script. False when a command failed.
-bool runLoadingPass(Demo& demo, LoadCommands& commands);
+// What the loading driver has to tell its caller.
+struct LoadReport {
+    ScriptProblem failure;                      // what stopped loading, when the driver failed
+    std::optional<ScriptProblem> lineLimit;     // the timeline pass stopped at its line limit
+};
+
+// Carries out the loading commands of demo.script. False when a command failed; failure then
+// says which and why. Nothing after the failed command is carried out.
+bool runLoadingPass(Demo& demo, LoadCommands& commands, ScriptProblem& failure);
 
 // The loading driver: the 1 x 1 probe surface, the script, the timeline pass, the crossfader
 // (only when the script crossfades), the loading font, the loading pass, the fader, and one draw
-// of every picture. False when the probe surface cannot be made or the pass fails. The script
-// ends at its first zero byte.
-bool runLoadingDriver(Demo& demo, LoadCommands& commands, std::string_view script);
+// of every picture. False when the probe surface or the crossfader cannot be made or the pass
+// fails, with report.failure saying why. The script ends at its first zero byte.
+bool runLoadingDriver(Demo& demo, LoadCommands& commands, std::string_view script, LoadReport& report);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -70,26 +71,51 @@ struct RepeatBlock {
     int32_t step = 0;
     size_t position = 0;
     int32_t base = 0;
+    std::string_view word;      // the word as the script writes it, for messages
 };
 
 class TimelineReader {
 public:
     TimelineReader(Demo& demo, std::string_view text) : demo_(demo), text_(text) {}
 
-    void run()
+    std::optional<ScriptProblem> run()
     {
         for (int32_t lines = 0; lines < timelineLineLimit; ++lines) {
             ScriptScanner scanner(text_, position_);
+            scanner.skipSpace();
+            wordStart_ = scanner.position();
             char word[scriptFieldSize];
             if (!scanner.word(word))
-                return;     // only blanks are left
+                return std::nullopt;     // only blanks are left
             position_ = scanner.position();
             if (!carryOut(findTimedCommand(word)))
-                return;
+                return std::nullopt;
         }
+        ScriptScanner rest(text_, position_);
+        rest.skipSpace();
+        if (rest.atEnd())
+            return std::nullopt;
+        return lineLimitNotice();
     }
 
 private:
+    ScriptProblem lineLimitNotice()
+    {
+        ScriptProblem notice;
+        const std::string limit = std::to_string(timelineLineLimit);
+        if (repeat_.open) {
+            notice.line = ScriptLines(text_).lineAt(repeat_.position);
+            notice.command = std::string(repeat_.word);
+            notice.reason = "the block reaches the timeline's limit of " + limit +
+                            " lines read: the rest of its repeats and every line after it are not read";
+        } else {
+            notice.line = ScriptLines(text_).lineAt(position_);
+            notice.reason = "the timeline's limit of " + limit + " lines read is reached here: this line and "
+                            "every line after it are not read";
+        }
+        return notice;
+    }
+
     // Carries out one command whose word ends at position_, then moves to the next line. False
     // when the text is over.
     bool carryOut(TimedCommand command)
@@ -104,6 +130,7 @@ private:
         }
         case TimedCommand::Repeat:
             repeat_.open = true;
+            repeat_.word = text_.substr(wordStart_, position_ - wordStart_);
             repeat_.count = 0;
             repeat_.step = 0;
             fields.integer(&repeat_.count) && fields.integer(&repeat_.step);
@@ -344,13 +371,14 @@ private:
     Demo& demo_;
     std::string_view text_;
     size_t position_ = 0;
+    size_t wordStart_ = 0;      // where the command word being carried out starts
     int32_t base_ = 0;
     RepeatBlock repeat_;
 };
 
 }  // namespace
 
-void runTimelinePass(Demo& demo, std::string_view script)
+std::optional<ScriptProblem> runTimelinePass(Demo& demo, std::string_view script)
 {
-    TimelineReader(demo, script).run();
+    return TimelineReader(demo, script).run();
 }

@@ -5,7 +5,10 @@
 // before anything is loaded, and cannot fail: a malformed line gives a record with the fields that
 // could be read, and names are not checked here (the sequencer looks them up every frame).
 
+#include "timeline/ScriptProblem.h"
+
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 class Demo;
@@ -14,4 +17,7 @@ class Demo;
 // count) is read only this far.
 constexpr int32_t timelineLineLimit = 100000;
 
-void runTimelinePass(Demo& demo, std::string_view script);
+// Reads the script's timed commands into the demo's event lists. Returns a notice when the pass
+// stopped at the line limit: on the line of the repeat whose block reached it (or, with no block
+// open, on the line where reading stopped), saying that the rest was not read. The show plays on.
+std::optional<ScriptProblem> runTimelinePass(Demo& demo, std::string_view script);

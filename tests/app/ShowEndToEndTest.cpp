@@ -39,28 +39,49 @@ class CountingCommands final : public LoadCommands {
 public:
     int carriedOut = 0;
 
-    bool loadScene(Demo& d, const char* n, const char* f) override { return count(show_.loadScene(d, n, f)); }
-    bool loadKeys(Demo& d, const char* n, const char* f) override { return count(show_.loadKeys(d, n, f)); }
-    bool loadPic(Demo& d, const char* n, const char* f) override { return count(show_.loadPic(d, n, f)); }
-    bool loadPict(Demo& d, const char* n, uint32_t key, const char* f) override
+    bool loadScene(Demo& d, const char* n, const char* f, std::string& w) override
     {
-        return count(show_.loadPict(d, n, key, f));
+        return count(show_.loadScene(d, n, f, w));
     }
-    bool loadPica(Demo& d, const char* n, const char* f) override { return count(show_.loadPica(d, n, f)); }
-    bool loadAlpha(Demo& d, const char* n, const char* f) override { return count(show_.loadAlpha(d, n, f)); }
-    bool loadText(Demo& d, const char* n, const char* f) override { return count(show_.loadText(d, n, f)); }
-    bool loadKeymap(Demo& d, const char* n, const char* f) override { return count(show_.loadKeymap(d, n, f)); }
-    bool setFont(Demo& d, const char* k, const char* p) override { return count(show_.setFont(d, k, p)); }
-    bool createPic(Demo& d, const char* n) override { return count(show_.createPic(d, n)); }
-    bool loadMod(Demo& d, const char* f) override { return count(show_.loadMod(d, f)); }
-    bool loadStream(Demo& d, const char* f) override { return count(show_.loadStream(d, f)); }
+    bool loadKeys(Demo& d, const char* n, const char* f, std::string& w) override
+    {
+        return count(show_.loadKeys(d, n, f, w));
+    }
+    bool loadPic(Demo& d, const char* n, const char* f, std::string& w) override
+    {
+        return count(show_.loadPic(d, n, f, w));
+    }
+    bool loadPict(Demo& d, const char* n, uint32_t key, const char* f, std::string& w) override
+    {
+        return count(show_.loadPict(d, n, key, f, w));
+    }
+    bool loadPica(Demo& d, const char* n, const char* f, std::string& w) override
+    {
+        return count(show_.loadPica(d, n, f, w));
+    }
+    bool loadAlpha(Demo& d, const char* n, const char* f, std::string& w) override
+    {
+        return count(show_.loadAlpha(d, n, f, w));
+    }
+    bool loadText(Demo& d, const char* n, const char* f, std::string& w) override
+    {
+        return count(show_.loadText(d, n, f, w));
+    }
+    bool loadKeymap(Demo& d, const char* n, const char* f, std::string& w) override
+    {
+        return count(show_.loadKeymap(d, n, f, w));
+    }
+    bool setFont(Demo& d, const char* k, const char* p, std::string& w) override { return count(show_.setFont(d, k, p, w)); }
+    bool createPic(Demo& d, const char* n, std::string& w) override { return count(show_.createPic(d, n, w)); }
+    bool loadMod(Demo& d, const char* f, std::string& w) override { return count(show_.loadMod(d, f, w)); }
+    bool loadStream(Demo& d, const char* f, std::string& w) override { return count(show_.loadStream(d, f, w)); }
 
     void createLoadingFont(Demo& d) override { show_.createLoadingFont(d); }
     void drawLoadingText(Demo& d, float x, float y, uint32_t color, const char* text) override
     {
         show_.drawLoadingText(d, x, y, color, text);
     }
-    void setUpCrossfader(Demo& d) override { show_.setUpCrossfader(d); }
+    bool setUpCrossfader(Demo& d, std::string& w) override { return show_.setUpCrossfader(d, w); }
     void setUpFader(Demo& d) override { show_.setUpFader(d); }
     void touchPicture(Demo& d, Picture& p) override { show_.touchPicture(d, p); }
 
@@ -196,7 +217,9 @@ TEST_F(ShowEndToEnd, TheBuiltInScriptLoadsEveryFileTheContentMakerWrote)
     demo.lineBatch = &graphics.lineBatch;
     demo.depthFormat = graphics.depthFormat;
     CountingCommands commands;
-    EXPECT_TRUE(runLoadingDriver(demo, commands, builtinScript));
+    LoadReport report;
+    EXPECT_TRUE(runLoadingDriver(demo, commands, builtinScript, report)) << report.failure.reason;
+    EXPECT_FALSE(report.lineLimit);
 
     // Seven scenes, three pictures with their masks, the music, three render-target pictures.
     EXPECT_EQ(commands.carriedOut, 17);

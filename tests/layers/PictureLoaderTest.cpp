@@ -194,7 +194,7 @@ TEST_F(PictureLoaderTest, RefusedPictureCommandsSayWhy)
         {[&](std::string& why) {
              return loadScriptPicture(registry, s, PictureLoad::Alpha, "a", "none.png", 0, why);
          },
-         "cannot load picture \"a\" from \"none.png\""},
+         "none.png: no such file"},
         {[&](std::string& why) { return mergeScriptAlphaMask(registry, "Nobody", path.c_str(), why); },
          "no picture \"Nobody\" has been loaded"},
         {[&](std::string& why) {

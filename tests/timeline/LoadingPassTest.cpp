@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,28 +17,61 @@ namespace {
 // Writes down every command with its fields; a command named in failOn fails.
 class RecordingCommands : public LoadCommands {
 public:
-    bool loadScene(Demo&, const char* name, const char* file) override { return note("loadscene", name, file); }
-    bool loadKeys(Demo&, const char* name, const char* file) override { return note("loadkeys", name, file); }
-    bool loadPic(Demo&, const char* name, const char* file) override { return note("loadpic", name, file); }
-    bool loadPict(Demo&, const char* name, uint32_t key, const char* file) override
+    bool loadScene(Demo&, const char* name, const char* file, std::string& why) override
     {
-        return note("loadpict", name, std::to_string(key) + " " + file);
+        return note("loadscene", name, file, why);
     }
-    bool loadPica(Demo&, const char* name, const char* file) override { return note("loadpica", name, file); }
-    bool loadAlpha(Demo&, const char* name, const char* file) override { return note("loadalpha", name, file); }
-    bool loadText(Demo&, const char* name, const char* file) override { return note("loadtext", name, file); }
-    bool loadKeymap(Demo&, const char* name, const char* file) override { return note("loadkeymap", name, file); }
-    bool setFont(Demo&, const char* keymap, const char* picture) override { return note("setfont", keymap, picture); }
-    bool createPic(Demo&, const char* name) override { return note("createpic", name, ""); }
-    bool loadMod(Demo&, const char* file) override { return note("loadmod", "", file); }
-    bool loadStream(Demo&, const char* file) override { return note("loadstream", "", file); }
+    bool loadKeys(Demo&, const char* name, const char* file, std::string& why) override
+    {
+        return note("loadkeys", name, file, why);
+    }
+    bool loadPic(Demo&, const char* name, const char* file, std::string& why) override
+    {
+        return note("loadpic", name, file, why);
+    }
+    bool loadPict(Demo&, const char* name, uint32_t key, const char* file, std::string& why) override
+    {
+        return note("loadpict", name, std::to_string(key) + " " + file, why);
+    }
+    bool loadPica(Demo&, const char* name, const char* file, std::string& why) override
+    {
+        return note("loadpica", name, file, why);
+    }
+    bool loadAlpha(Demo&, const char* name, const char* file, std::string& why) override
+    {
+        return note("loadalpha", name, file, why);
+    }
+    bool loadText(Demo&, const char* name, const char* file, std::string& why) override
+    {
+        return note("loadtext", name, file, why);
+    }
+    bool loadKeymap(Demo&, const char* name, const char* file, std::string& why) override
+    {
+        return note("loadkeymap", name, file, why);
+    }
+    bool setFont(Demo&, const char* keymap, const char* picture, std::string& why) override
+    {
+        return note("setfont", keymap, picture, why);
+    }
+    bool createPic(Demo&, const char* name, std::string& why) override { return note("createpic", name, "", why); }
+    bool loadMod(Demo&, const char* file, std::string& why) override { return note("loadmod", "", file, why); }
+    bool loadStream(Demo&, const char* file, std::string& why) override
+    {
+        return note("loadstream", "", file, why);
+    }
 
     void createLoadingFont(Demo&) override { steps.push_back("font"); }
     void drawLoadingText(Demo&, float x, float y, uint32_t color, const char* text) override
     {
         figures.push_back({x, y, color, text});
     }
-    void setUpCrossfader(Demo&) override { steps.push_back("crossfader"); }
+    bool setUpCrossfader(Demo&, std::string& why) override
+    {
+        steps.push_back("crossfader");
+        why = "no cross-fade texture";
+        return failOn != "crossfader";
+    }
+    void atScriptLine(int32_t line) override { lines.push_back(line); }
     void setUpFader(Demo&) override { steps.push_back("fader"); }
     void touchPicture(Demo&, Picture& picture) override { steps.push_back(std::string("touch ") + picture.name); }
 
@@ -49,13 +83,15 @@ public:
     std::vector<std::string> commands;
     std::vector<std::string> steps;
     std::vector<Figure> figures;
+    std::vector<int32_t> lines;
     std::string failOn;
 
 private:
-    bool note(const char* command, const std::string& first, const std::string& second)
+    bool note(const char* command, const std::string& first, const std::string& second, std::string& why)
     {
         commands.push_back(std::string(command) + "|" + first + "|" + second);
         steps.push_back(command);
+        why = second + ": no such file";
         return failOn != command;
     }
 };
@@ -66,12 +102,14 @@ protected:
     {
         text = crlf(script);
         test.demo.script = text;
-        return runLoadingPass(test.demo, commands);
+        failure = ScriptProblem{};
+        return runLoadingPass(test.demo, commands, failure);
     }
 
     TestDemo test;
     RecordingCommands commands;
     std::string text;
+    ScriptProblem failure;
 };
 
 TEST_F(LoadingPassTest, CarriesOutLoadingCommandsInOrderAndSkipsEverythingElse)
@@ -119,6 +157,38 @@ TEST_F(LoadingPassTest, AFailingCommandFailsThePassAndNothingAfterItRuns)
     EXPECT_EQ(commands.figures.size(), 1u);
 }
 
+TEST_F(LoadingPassTest, AFailureNamesItsScriptLineCommandNameAndReason)
+{
+    const struct {
+        const char* failOn;
+        std::string script;
+        const char* expected;
+    } cases[] = {
+        {"loadpic", "// title\n\nLoadPic endtitle data\\endtitle.jpg\n",
+         "<built-in>:3: LoadPic endtitle: data\\endtitle.jpg: no such file"},
+        {"loadstream", "playscene a 0 1\nloadstream data\\song.mp3\n",
+         "<built-in>:2: loadstream: data\\song.mp3: no such file"},
+        {"", "loadpict p green data\\p.jpg\n",
+         "<built-in>:1: loadpict p: the colour key \"green\" is not a hexadecimal number"},
+        {"", "\n\nloadpic p " + std::string(256, 'f') + "\n", ""},
+    };
+    for (const auto& c : cases) {
+        commands.failOn = c.failOn;
+        EXPECT_FALSE(load(c.script)) << c.script;
+        const std::string line = describeScriptProblem(failure, "<built-in>");
+        if (*c.expected)
+            EXPECT_EQ(line, c.expected);
+        else
+            EXPECT_EQ(line, "<built-in>:3: loadpic p: the file name is longer than 255 characters");
+    }
+}
+
+TEST_F(LoadingPassTest, CommandsAreToldTheScriptLineTheyStandOn)
+{
+    EXPECT_TRUE(load("createpic a\n// comment\n\nplayscene a 0 1\ncreatepic b\n  createpic c\n"));
+    EXPECT_EQ(commands.lines, (std::vector<int32_t>{1, 5, 6}));
+}
+
 TEST_F(LoadingPassTest, ALastLineWithoutCrLfEndsThePass)
 {
     const struct {
@@ -135,7 +205,8 @@ TEST_F(LoadingPassTest, ALastLineWithoutCrLfEndsThePass)
         RecordingCommands recording;
         const std::string script = crlf("createpic first\n") + c.lastLine;
         fresh.demo.script = script;
-        EXPECT_TRUE(runLoadingPass(fresh.demo, recording)) << c.lastLine;
+        ScriptProblem problem;
+        EXPECT_TRUE(runLoadingPass(fresh.demo, recording, problem)) << c.lastLine;
         EXPECT_EQ(recording.commands.size(), c.carriedOut ? 2u : 1u) << c.lastLine;
         EXPECT_EQ(recording.figures.size(), 1u) << "no figure for the last line: " << c.lastLine;
     }
@@ -202,11 +273,12 @@ protected:
     gfx::RecordingDevice* device;
     TestDemo test;
     RecordingCommands commands;
+    LoadReport report;
 };
 
 TEST_F(LoadingDriverTest, TheBuiltinScriptLoadsSeventeenResourcesAndShowsProgressUpTo083)
 {
-    ASSERT_TRUE(runLoadingDriver(test.demo, commands, builtinScript));
+    ASSERT_TRUE(runLoadingDriver(test.demo, commands, builtinScript, report));
     EXPECT_EQ(commands.commands.size(), 17u);
     ASSERT_EQ(commands.figures.size(), 17u);
     const auto& last = commands.figures.back();
@@ -234,7 +306,7 @@ TEST_F(LoadingDriverTest, EveryPictureIsTouchedOnceFromTheLastLoadedToTheFirst)
 {
     test.addPicture("first");
     test.addPicture("second");
-    ASSERT_TRUE(runLoadingDriver(test.demo, commands, "playscene a 0 1\r\n"));
+    ASSERT_TRUE(runLoadingDriver(test.demo, commands, "playscene a 0 1\r\n", report));
     const std::vector<std::string> expected = {"font", "fader", "touch second", "touch first"};
     EXPECT_EQ(commands.steps, expected) << "no crossfader without crossfades";
     EXPECT_EQ(test.demo.pictures.head->screenWidth, 800);
@@ -244,42 +316,76 @@ TEST_F(LoadingDriverTest, EveryPictureIsTouchedOnceFromTheLastLoadedToTheFirst)
 TEST_F(LoadingDriverTest, TheScriptEndsAtItsFirstZeroByte)
 {
     const std::string script = crlf("loadpic a data\\a.jpg\n") + std::string(1, '\0') + crlf("loadpic b data\\b.jpg\n");
-    ASSERT_TRUE(runLoadingDriver(test.demo, commands, script));
+    ASSERT_TRUE(runLoadingDriver(test.demo, commands, script, report));
     EXPECT_EQ(commands.commands.size(), 1u);
 }
 
 TEST_F(LoadingDriverTest, AFailedPassFailsTheDriverBeforeTheFader)
 {
     commands.failOn = "createpic";
-    EXPECT_FALSE(runLoadingDriver(test.demo, commands, builtinScript));
+    EXPECT_FALSE(runLoadingDriver(test.demo, commands, builtinScript, report));
     EXPECT_NE(commands.steps.back(), "fader");
+    EXPECT_EQ(report.failure.command, "createpic");
+    EXPECT_GT(report.failure.line, 1);
 }
 
-// The show's own commands for the loaders this build lacks say so and fail; those whose failure
-// ends the show end it with status 1.
-TEST(ShowLoadCommandsTest, SetfontWithoutItsKeymapOrPictureEndsTheShow)
+TEST_F(LoadingDriverTest, ACrossfaderThatCannotBeMadeFailsTheDriverWithoutAScriptLine)
+{
+    commands.failOn = "crossfader";
+    EXPECT_FALSE(runLoadingDriver(test.demo, commands, builtinScript, report));
+    EXPECT_TRUE(commands.commands.empty()) << "nothing is loaded";
+    EXPECT_EQ(describeScriptProblem(report.failure, "<built-in>"), "no cross-fade texture");
+}
+
+TEST_F(LoadingDriverTest, ARepeatThatReachesTheLineLimitIsToldOnItsLineAndLoadingGoesOn)
+{
+    const std::string script = crlf("createpic a\nplayscene a 0 1\nREPEAT 1000000 1\nplayscene a 0 1\n"
+                                    "endrepeat\nexit 100\n");
+    ASSERT_TRUE(runLoadingDriver(test.demo, commands, script, report));
+    ASSERT_TRUE(report.lineLimit);
+    EXPECT_EQ(describeScriptProblem(*report.lineLimit, "show.txt"),
+              "show.txt:3: REPEAT: the block reaches the timeline's limit of 100000 lines read: the rest of its "
+              "repeats and every line after it are not read");
+    EXPECT_EQ(test.demo.exitTick, -1) << "the exit after the block is not read";
+    EXPECT_EQ(commands.commands.size(), 1u);
+}
+
+TEST_F(LoadingDriverTest, AScriptWithinTheLineLimitHasNoNotice)
+{
+    ASSERT_TRUE(runLoadingDriver(test.demo, commands, builtinScript, report));
+    EXPECT_FALSE(report.lineLimit);
+}
+
+// The show's own commands report a failure as a reason naming the file or the missing name; none
+// of them ends the process.
+TEST(ShowLoadCommandsTest, FailuresAreReasonsNamingWhatIsMissing)
 {
     TestDemo test;
     ShowLoadCommands commands;
-    EXPECT_EXIT(commands.setFont(test.demo, "font", "fontpic"), testing::ExitedWithCode(1),
-                "setfont: no keymap named \"font\"");
-}
-
-TEST(ShowLoadCommandsTest, LoadalphaForAPictureThatIsNotLoadedFails)
-{
-    TestDemo test;
-    ShowLoadCommands commands;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(commands.loadAlpha(test.demo, "nothing", "data\\mask.jpg"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("loadalpha"), std::string::npos);
-}
-
-TEST(ShowLoadCommandsTest, AMissingTextFileEndsTheShow)
-{
-    TestDemo test;
-    ShowLoadCommands commands;
-    EXPECT_EXIT(commands.loadText(test.demo, "credits", "no\\such\\file.txt"), testing::ExitedWithCode(1),
-                "loadtext");
+    const struct {
+        std::function<bool(std::string&)> run;
+        const char* expected;
+    } cases[] = {
+        {[&](std::string& why) { return commands.setFont(test.demo, "font", "fontpic", why); },
+         "no keymap named \"font\" is loaded"},
+        {[&](std::string& why) { return commands.loadAlpha(test.demo, "nothing", "data\\mask.jpg", why); },
+         "no picture \"nothing\" has been loaded"},
+        {[&](std::string& why) { return commands.loadText(test.demo, "credits", "no\\such\\file.txt", why); },
+         "no\\such\\file.txt: no such file"},
+        {[&](std::string& why) { return commands.loadKeymap(test.demo, "font", "no\\such\\keys.txt", why); },
+         "no\\such\\keys.txt: no such file"},
+        {[&](std::string& why) { return commands.loadScene(test.demo, "s", "no\\such\\scene.lws", why); },
+         "no\\such\\scene.lws: no such file"},
+        {[&](std::string& why) { return commands.loadKeys(test.demo, "k", "no\\such\\keys.lws", why); },
+         "no\\such\\keys.lws: no such file"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(c.run(why)) << c.expected;
+        EXPECT_EQ(why, c.expected);
+    }
+    EXPECT_EQ(test.demo.texts.count, 0);
+    EXPECT_EQ(test.demo.keymaps.count, 0);
 }
 
 }  // namespace

@@ -18,21 +18,21 @@ namespace {
 
 class AcceptingCommands : public LoadCommands {
 public:
-    bool loadScene(Demo&, const char*, const char*) override { return ++count, true; }
-    bool loadKeys(Demo&, const char*, const char*) override { return ++count, true; }
-    bool loadPic(Demo&, const char*, const char*) override { return ++count, true; }
-    bool loadPict(Demo&, const char*, uint32_t, const char*) override { return ++count, true; }
-    bool loadPica(Demo&, const char*, const char*) override { return ++count, true; }
-    bool loadAlpha(Demo&, const char*, const char*) override { return ++count, true; }
-    bool loadText(Demo&, const char*, const char*) override { return ++count, true; }
-    bool loadKeymap(Demo&, const char*, const char*) override { return ++count, true; }
-    bool setFont(Demo&, const char*, const char*) override { return ++count, true; }
-    bool createPic(Demo&, const char*) override { return ++count, true; }
-    bool loadMod(Demo&, const char*) override { return ++count, true; }
-    bool loadStream(Demo&, const char*) override { return ++count, true; }
+    bool loadScene(Demo&, const char*, const char*, std::string&) override { return ++count, true; }
+    bool loadKeys(Demo&, const char*, const char*, std::string&) override { return ++count, true; }
+    bool loadPic(Demo&, const char*, const char*, std::string&) override { return ++count, true; }
+    bool loadPict(Demo&, const char*, uint32_t, const char*, std::string&) override { return ++count, true; }
+    bool loadPica(Demo&, const char*, const char*, std::string&) override { return ++count, true; }
+    bool loadAlpha(Demo&, const char*, const char*, std::string&) override { return ++count, true; }
+    bool loadText(Demo&, const char*, const char*, std::string&) override { return ++count, true; }
+    bool loadKeymap(Demo&, const char*, const char*, std::string&) override { return ++count, true; }
+    bool setFont(Demo&, const char*, const char*, std::string&) override { return ++count, true; }
+    bool createPic(Demo&, const char*, std::string&) override { return ++count, true; }
+    bool loadMod(Demo&, const char*, std::string&) override { return ++count, true; }
+    bool loadStream(Demo&, const char*, std::string&) override { return ++count, true; }
     void createLoadingFont(Demo&) override {}
     void drawLoadingText(Demo&, float, float, uint32_t, const char*) override {}
-    void setUpCrossfader(Demo&) override {}
+    bool setUpCrossfader(Demo&, std::string&) override { return true; }
     void setUpFader(Demo&) override {}
     void touchPicture(Demo&, Picture&) override {}
     int count = 0;
@@ -48,7 +48,8 @@ int runEverything(const std::string& script)
     test.addPicture("view1");
     test.addPicture("pic");
     AcceptingCommands commands;
-    runLoadingDriver(test.demo, commands, script);
+    LoadReport report;
+    runLoadingDriver(test.demo, commands, script, report);
     FramePlan plan;
     for (double t : {-5.0, 0.0, 3.5, 100.0, 1240.0, 5000.0, 2147483647.0})
         planFrame(test.demo, t, plan);

@@ -122,7 +122,8 @@ TEST_F(ShowFrameTest, ACrossfadeDrawsTheOutgoingSceneIntoItsTexture)
     addScene("a");
     addScene("b");
     timeline("playscene a 0 1\ncrossfade b 100 200 1\n");
-    commands.setUpCrossfader(test.demo);
+    std::string why;
+    ASSERT_TRUE(commands.setUpCrossfader(test.demo, why)) << why;
     ASSERT_NE(test.demo.crossfader.texture, nullptr);
     device->clearLog();
     playShowFrame(test.demo, 150.0);
@@ -136,7 +137,8 @@ TEST_F(ShowFrameTest, ACrossfadeDrawsTheOutgoingSceneIntoItsTexture)
 TEST_F(ShowFrameTest, ARenderInPicturePassDrawsIntoACreatedPicture)
 {
     Scene& scene = addScene("orb");
-    ASSERT_TRUE(commands.createPic(test.demo, "view"));
+    std::string why;
+    ASSERT_TRUE(commands.createPic(test.demo, "view", why)) << why;
     Picture* view = findPictureByName(test.demo.pictures, "view");
     ASSERT_NE(view, nullptr);
     createdPicture = view;
@@ -154,23 +156,29 @@ TEST_F(ShowFrameTest, ARenderInPicturePassDrawsIntoACreatedPicture)
 TEST_F(ShowFrameTest, CreatepicFallsBackToAPlainTextureWhenRenderTargetsCannotBeMade)
 {
     device->settings().failRenderTargetTextures = true;
-    ASSERT_TRUE(commands.createPic(test.demo, "view"));
+    std::string why;
+    ASSERT_TRUE(commands.createPic(test.demo, "view", why)) << why;
     createdPicture = findPictureByName(test.demo.pictures, "view");
     ASSERT_NE(createdPicture, nullptr);
     EXPECT_NE(createdPicture->texture, nullptr);
     EXPECT_TRUE(test.demo.copyFallback);
 }
 
-TEST_F(ShowFrameTest, CreatepicWithoutItsDepthSurfaceEndsTheShow)
+TEST_F(ShowFrameTest, CreatepicWithoutItsDepthSurfaceFails)
 {
     device->settings().failDepthStencilSurfaces = true;
-    EXPECT_EXIT(commands.createPic(test.demo, "view"), testing::ExitedWithCode(1), "createpic");
+    std::string why;
+    EXPECT_FALSE(commands.createPic(test.demo, "view", why));
+    EXPECT_EQ(why, "cannot make the depth surface for picture \"view\"");
 }
 
-TEST_F(ShowFrameTest, MusicThatCannotBeLoadedEndsTheShow)
+TEST_F(ShowFrameTest, MusicThatCannotBeFoundFailsNamingTheFile)
 {
-    EXPECT_EXIT(commands.loadStream(test.demo, "no\\such\\music.mp3"), testing::ExitedWithCode(1), "loadstream");
-    EXPECT_EXIT(commands.loadMod(test.demo, "no\\such\\music.xm"), testing::ExitedWithCode(1), "loadmod");
+    std::string why;
+    EXPECT_FALSE(commands.loadStream(test.demo, "no\\such\\music.mp3", why));
+    EXPECT_EQ(why, "no\\such\\music.mp3: no such file");
+    EXPECT_FALSE(commands.loadMod(test.demo, "no\\such\\music.xm", why));
+    EXPECT_EQ(why, "no\\such\\music.xm: no such file");
 }
 
 }  // namespace

@@ -155,8 +155,12 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
     sys::setMillisecondSource([state, fps] { return frameMilliseconds(fps, state->frame); });
 
     ShowLoadCommands commands;
-    if (!runLoadingDriver(demo, commands, script))
-        return reportFailure("the show could not be loaded");
+    LoadReport report;
+    const std::string scriptName = options.scriptFile.empty() ? std::string(builtinScriptName) : options.scriptFile;
+    if (!runLoadingDriver(demo, commands, script, report))
+        return reportFailure(describeScriptProblem(report.failure, scriptName));
+    if (report.lineLimit)
+        std::fprintf(stderr, "sarvelin-capture: %s\n", describeScriptProblem(*report.lineLimit, scriptName).c_str());
 
     CaptureRange range;
     range.from = options.from;

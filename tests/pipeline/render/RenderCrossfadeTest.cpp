@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,19 +65,19 @@ TEST(CrossfaderSetUpTest, WithoutRenderTargetTexturesTheCopyPathIsTaken)
     device->release();
 }
 
-TEST(CrossfaderSetUpDeathTest, MissingDepthSurfaceEndsTheShow)
+TEST(CrossfaderSetUpTest, AMissingDepthSurfaceFailsTheSetUpWithItsReason)
 {
-    EXPECT_EXIT(
-        {
-            gfx::RecordingSettings settings;
-            settings.failDepthStencilSurfaces = true;
-            gfx::RecordingDevice* device =
-                gfx::RecordingDevice::create(640, 480, gfx::Format::X8R8G8B8, gfx::Format::D24S8, settings);
-            VertexBatch batch;
-            Crossfader crossfader;
-            crossfader.setUp(device, 640, 480, &batch, gfx::Format::D24S8);
-        },
-        ::testing::ExitedWithCode(1), "depth surface");
+    gfx::RecordingSettings settings;
+    settings.failDepthStencilSurfaces = true;
+    gfx::RecordingDevice* device =
+        gfx::RecordingDevice::create(640, 480, gfx::Format::X8R8G8B8, gfx::Format::D24S8, settings);
+    VertexBatch batch;
+    std::string why;
+    Crossfader crossfader;
+    EXPECT_FALSE(crossfader.setUp(device, 640, 480, &batch, gfx::Format::D24S8, &why));
+    EXPECT_EQ(crossfader.texture, nullptr) << "no half-made cross-fader";
+    EXPECT_EQ(why, "cannot create the depth surface for cross-fades");
+    device->release();
 }
 
 // Two empty scenes that clear to red (outgoing) and blue (incoming).

@@ -14,6 +14,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -302,10 +303,10 @@ TEST_F(CaptureRun, FailuresEndTheCaptureWithStatusOne)
          "cannot read the script nowhere.txt"},
         {"script whose files are missing",
          [](CaptureOptions& o, const std::string& f) {
-             tooltest::writeFile(f + "/broken.txt", "loadpic red data\\missing.png\r\nexit 10\r\n");
+             tooltest::writeFile(f + "/broken.txt", "exit 10\r\nloadpic red data\\missing.png\r\n");
              o.scriptFile = "broken.txt";
          },
-         "the show could not be loaded"},
+         "broken.txt:2: loadpic red: data\\missing.png: no such file"},
         {"script without an exit tick",
          [](CaptureOptions& o, const std::string& f) {
              tooltest::writeFile(f + "/endless.txt", "playmusic 0\r\n");
@@ -338,9 +339,8 @@ TEST_F(CaptureRun, FailuresEndTheCaptureWithStatusOne)
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_NE(printed.find(c.message), std::string::npos)
             << c.what << ": expected \"" << c.message << "\" in \"" << printed << "\"";
-        EXPECT_EQ(printed.rfind("sarvelin-capture: ", 0) == 0 || printed.find("\nsarvelin-capture: ") != std::string::npos,
-                  true)
-            << c.what;
+        EXPECT_EQ(printed.rfind("sarvelin-capture: ", 0), 0u) << c.what;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << c.what << ": one line, the tool's own";
         options = saved;
     }
 }
