@@ -38,6 +38,18 @@ LoadCommand findLoadCommand(std::string_view word)
     return LoadCommand::None;
 }
 
+}  // namespace
+
+std::vector<std::string_view> loadingCommandWords()
+{
+    std::vector<std::string_view> words;
+    for (const LoadCommandWord& entry : loadCommands)
+        words.push_back(entry.word);
+    return words;
+}
+
+namespace {
+
 // Commands that a last line without CR LF does not carry out.
 bool needsLineEnd(LoadCommand command)
 {

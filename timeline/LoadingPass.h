@@ -19,6 +19,10 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
+
+// The loading command words the pass knows, in lower case (a script may write them in any case).
+std::vector<std::string_view> loadingCommandWords();
 
 class Demo;
 class LoadCommands;

@@ -53,6 +53,18 @@ TimedCommand findTimedCommand(std::string_view word)
     return TimedCommand::None;
 }
 
+}  // namespace
+
+std::vector<std::string_view> timedCommandWords()
+{
+    std::vector<std::string_view> words;
+    for (const CommandWord& entry : timedCommands)
+        words.push_back(entry.word);
+    return words;
+}
+
+namespace {
+
 // Ticks stay within 32 bits however far timeadd and repeat push the base.
 int32_t clampTicks(int64_t ticks)
 {

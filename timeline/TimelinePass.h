@@ -10,8 +10,12 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class Demo;
+
+// The timed command words the pass knows, in lower case (a script may write them in any case).
+std::vector<std::string_view> timedCommandWords();
 
 // A script that would make the pass read more lines than this (a repeat block with an enormous
 // count) is read only this far.
