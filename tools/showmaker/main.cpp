@@ -4,8 +4,8 @@
 //
 // FOLDER is the built-in show's data folder; with --tour it is the tour's run folder, which gets
 // the tour's script (tour.txt) and its files in data/. Does nothing when the folder already holds
-// the current content. Exit status 0 on success, 1 on
-// failure (with one line on stderr), 2 for a wrong command line.
+// the current content. Exit status 0 on success, 1 on failure (with one line on stderr), 2 for a
+// wrong command line.
 
 #include "tools/showmaker/Generate.h"
 

@@ -145,10 +145,10 @@ protected:
     static std::string file(const std::string& name) { return folder_->file(name); }
 
     template <typename Event>
-    static std::vector<const Event*> events(const EventList& list)
+    static std::vector<const Event*> events(EventList& list)
     {
         std::vector<const Event*> found;
-        for (int32_t i = 0; const ListItem* item = const_cast<EventList&>(list).at(i); ++i)
+        for (int32_t i = 0; const ListItem* item = list.at(i); ++i)
             found.push_back(static_cast<const Event*>(item));
         return found;
     }
@@ -282,8 +282,9 @@ TEST_F(Tour, TextAppearsWhereTheKeymapPutsTheFontsLetters)
     ASSERT_TRUE(font.hasAlpha);
     ASSERT_EQ(static_cast<int>(font.width), keymap.textureWidth);
 
-    // The letters' cells side by side from the left edge, as wide as the keymap says: the
-    // screen position of each font pixel (a 4 x 4 block of texels) follows.
+    // The letters' cells side by side from the text's left x, each as wide as its advance in the
+    // keymap times the width factor k; within a cell, the screen place of each font pixel (a
+    // 4 x 4 block of texels) follows.
     const double h = title->from.characterHeight;
     const double k = keymap.textureWidth * h / (keymap.textureHeight * keymap.lineHeight) * 0.75;
     double pen = title->from.leftX;
@@ -296,6 +297,7 @@ TEST_F(Tour, TextAppearsWhereTheKeymapPutsTheFontsLetters)
         const int cellHeight = static_cast<int>(std::lround(keymap.lineHeight * keymap.textureHeight));
         const int cellX = static_cast<int>(std::lround(keymap.u[ch] * keymap.textureWidth));
         const int cellY = static_cast<int>(std::lround(keymap.v[ch] * keymap.textureHeight));
+        ASSERT_LE((pen + width) * kWidth, kWidth) << "the title fits the screen";
         for (int y = static_cast<int>(title->from.topY * kHeight); y < (title->from.topY + h) * kHeight; ++y)
             for (int x = static_cast<int>(pen * kWidth); x < (pen + width) * kWidth; ++x)
                 inText[static_cast<size_t>(y) * kWidth + x] = true;
