@@ -88,26 +88,35 @@ protected:
             ADD_FAILURE() << why;
         timeline_ = new Demo;
         runTimelinePass(*timeline_, *script_);
-
-        whole_ = new RecordingSink;
-        CaptureOptions whole = optionsFor(kTourScriptName);
-        whole.width = kWholeWidth;
-        whole.height = kWholeHeight;
-        whole.fps = kWholeFps;
-        InFolder inside(folder_->path());
-        wholeStatus_ = made_->ok ? runCapture(whole, {whole_}) : -1;
     }
     static void TearDownTestSuite()
     {
         releaseEventLists(*timeline_);
         delete timeline_;
         delete whole_;
+        whole_ = nullptr;
         delete script_;
         delete made_;
         delete folder_;
     }
 
     void SetUp() override { ASSERT_TRUE(made_->ok) << made_->error; }
+
+    // The whole tour, small and at two frames a second, captured once for the tests that need it.
+    static const RecordingSink& whole(int* status)
+    {
+        if (!whole_) {
+            whole_ = new RecordingSink;
+            CaptureOptions options = optionsFor(kTourScriptName);
+            options.width = kWholeWidth;
+            options.height = kWholeHeight;
+            options.fps = kWholeFps;
+            InFolder inside(folder_->path());
+            wholeStatus_ = runCapture(options, {whole_});
+        }
+        *status = wholeStatus_;
+        return *whole_;
+    }
 
     static CaptureOptions optionsFor(const std::string& scriptFile)
     {
@@ -187,33 +196,37 @@ TEST_F(Tour, ItsScriptUsesEveryCommandWordAndNothingElse)
 
 TEST_F(Tour, LoadsWholeAndPlaysToItsExitBetweenOneAndTwoMinutesLater)
 {
-    ASSERT_EQ(wholeStatus_, 0);
-    EXPECT_TRUE(whole_->finished);
+    int status = -1;
+    const RecordingSink& played = whole(&status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(played.finished);
     const int exitTick = timeline_->exitTick;
     EXPECT_GE(exitTick, 60 * 20);
     EXPECT_LE(exitTick, 120 * 20);
-    EXPECT_EQ(whole_->range.to, exitTick);
-    ASSERT_EQ(whole_->frames.size(), static_cast<size_t>(exitTick * kWholeFps / 20));
+    EXPECT_EQ(played.range.to, exitTick);
+    ASSERT_EQ(played.frames.size(), static_cast<size_t>(exitTick * kWholeFps / 20));
     // Between the first fade from black and the last fade to black, every frame shows something.
-    for (size_t k = 0; k < whole_->frames.size(); ++k) {
-        const double tick = whole_->ticks[k];
+    for (size_t k = 0; k < played.frames.size(); ++k) {
+        const double tick = played.ticks[k];
         if (tick < 60 || tick >= exitTick - 50)
             continue;
-        const std::vector<uint8_t>& rgb = whole_->frames[k];
+        const std::vector<uint8_t>& rgb = played.frames[k];
         EXPECT_NE(std::count(rgb.begin(), rgb.end(), rgb[0]), static_cast<long>(rgb.size())) << "a plain frame at tick " << tick;
     }
 }
 
 TEST_F(Tour, TheModulePlaysUntilTheMusicSwitchesToTheStreamFromItsStart)
 {
-    ASSERT_EQ(wholeStatus_, 0);
+    int status = -1;
+    const RecordingSink& played = whole(&status);
+    ASSERT_EQ(status, 0);
     const auto switches = events<SwitchMusicEvent>(timeline_->switchMusics);
     ASSERT_EQ(switches.size(), 1u);
     const int switchTick = switches[0]->start;
     ASSERT_EQ(switchTick * kWholeFps % 20, 0) << "the switch falls on a frame of the whole capture";
     const int64_t switchFrame = audioFramesBefore(kWholeFps, switchTick * kWholeFps / 20);
     constexpr int64_t kCompared = 5 * audio::OutputRate;
-    ASSERT_GE(static_cast<int64_t>(whole_->sound.size()), 2 * (switchFrame + kCompared));
+    ASSERT_GE(static_cast<int64_t>(played.sound.size()), 2 * (switchFrame + kCompared));
 
     // What the module and the stream sound like alone, from their starts, through the same library
     // and in the same blocks as the capture renders them (a frame's sound at a time).
@@ -248,7 +261,7 @@ TEST_F(Tour, TheModulePlaysUntilTheMusicSwitchesToTheStreamFromItsStart)
     const auto firstDifference = [](const int16_t* a, const int16_t* b, int64_t count) {
         return std::mismatch(a, a + count, b).first - a;
     };
-    const int16_t* heard = whole_->sound.data();
+    const int16_t* heard = played.sound.data();
 
     EXPECT_GT(rms(heard, 2 * switchFrame), 1000.0) << "the module is heard";
     EXPECT_EQ(firstDifference(heard, module.data(), 2 * switchFrame), 2 * switchFrame)
