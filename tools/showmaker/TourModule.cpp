@@ -32,7 +32,7 @@ ModSample drum(const char* name, int length, int volume, Sound sound)
     return sample;
 }
 
-// A looped single cycle of `length` samples, the sum of the given harmonics' amplitudes.
+// A looped single cycle of `length` samples: sines of the given harmonics' amplitudes, summed.
 ModSample cycle(const char* name, int length, int volume, const std::vector<double>& harmonics)
 {
     ModSample sample;
