@@ -2,10 +2,11 @@
 BUILD        ?= build
 BUILD_ASAN   ?= build-sanitize
 SHOW_DIR     ?= $(BUILD)/show
+TOUR_DIR     ?= $(BUILD)/tour
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build test test-sanitize content play bench clean
+.PHONY: all deps configure build test test-sanitize content tour-content play bench clean
 
 all: build
 
@@ -36,6 +37,13 @@ content: build
 	@mkdir -p $(SHOW_DIR)
 	@if [ -x $(BUILD)/tools/showmaker/sarvelin-showmaker ]; then \
 	  cd $(SHOW_DIR) && ../tools/showmaker/sarvelin-showmaker data; \
+	else echo "make: the show's content maker is not built yet"; fi
+
+# The tour, a short show with its own script that uses every command: the script (tour.txt) and
+# its files (data/) in the tour's run directory, only when missing or out of date.
+tour-content: build
+	@if [ -x $(BUILD)/tools/showmaker/sarvelin-showmaker ]; then \
+	  $(BUILD)/tools/showmaker/sarvelin-showmaker --tour $(TOUR_DIR); \
 	else echo "make: the show's content maker is not built yet"; fi
 
 play: content

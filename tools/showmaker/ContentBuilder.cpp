@@ -41,9 +41,22 @@ void ContentBuilder::picture(const std::string& name, std::function<Image()> dra
     files_.push_back({name, [draw, quality](const std::string& path) { return writeJpeg(draw(), path, quality); }});
 }
 
-void ContentBuilder::music(const std::string& name, const MusicPlan& plan)
+void ContentBuilder::music(const std::string& name, const MusicPlan& plan, int kilobitsPerSecond)
 {
-    files_.push_back({name, [plan](const std::string& path) { return writeMusicMp3(plan, path); }});
+    files_.push_back({name, [plan, kilobitsPerSecond](const std::string& path) {
+                          return writeMusicMp3(plan, path, kilobitsPerSecond);
+                      }});
+}
+
+void ContentBuilder::file(const std::string& name, std::function<bool(const std::string& path)> write)
+{
+    if (named_.insert({name, 0}).second)
+        files_.push_back({name, std::move(write)});
+}
+
+void ContentBuilder::bytes(const std::string& name, std::function<std::string()> make)
+{
+    file(name, [make](const std::string& path) { return writeBytes(path, make()); });
 }
 
 std::string dataPath(const std::string& name)

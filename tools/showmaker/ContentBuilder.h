@@ -24,7 +24,10 @@ public:
     void scene(const std::string& name, SceneDescription description);
     // A JPEG picture drawn when the file is written; added once per name.
     void picture(const std::string& name, std::function<Image()> draw, int quality = 92);
-    void music(const std::string& name, const MusicPlan& plan);
+    void music(const std::string& name, const MusicPlan& plan, int kilobitsPerSecond = 192);
+    // Any other file: written by the given function, or holding the bytes the function makes.
+    void file(const std::string& name, std::function<bool(const std::string& path)> write);
+    void bytes(const std::string& name, std::function<std::string()> make);
     std::vector<ContentFile> take() { return std::move(files_); }
 
 private:

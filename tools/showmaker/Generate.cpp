@@ -1,6 +1,7 @@
 #include "tools/showmaker/Generate.h"
 
 #include "tools/showmaker/Show.h"
+#include "tools/showmaker/Tour.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,16 +11,26 @@ namespace showmaker {
 
 namespace {
 
+std::vector<ContentFile> contentFiles(const GenerateOptions& options)
+{
+    return options.kind == ContentKind::Tour ? tourContent() : showContent(options.musicTicks);
+}
+
 bool wanted(const ContentFile& file, const GenerateOptions& options)
 {
-    return options.music || !file.name.ends_with(".mp3");
+    return options.music || !(file.name.ends_with(".mp3") || file.name.ends_with(".mod"));
 }
 
 std::string stampText(const std::vector<ContentFile>& files, const GenerateOptions& options)
 {
     std::ostringstream text;
-    text << "sarvelin show content " << kContentVersion << "\n";
-    text << "music " << (options.music ? options.musicTicks : 0) << " ticks\n";
+    if (options.kind == ContentKind::Tour) {
+        text << "sarvelin tour content " << kTourContentVersion << "\n";
+        text << "music " << (options.music ? "on" : "off") << "\n";
+    } else {
+        text << "sarvelin show content " << kContentVersion << "\n";
+        text << "music " << (options.music ? options.musicTicks : 0) << " ticks\n";
+    }
     for (const ContentFile& file : files)
         if (wanted(file, options))
             text << file.name << "\n";
@@ -44,14 +55,14 @@ bool upToDate(const std::filesystem::path& directory, const std::vector<ContentF
 
 bool contentUpToDate(const std::string& directory, const GenerateOptions& options)
 {
-    return upToDate(directory, showContent(options.musicTicks), options);
+    return upToDate(directory, contentFiles(options), options);
 }
 
 GenerateResult generateContent(const std::string& directory, const GenerateOptions& options)
 {
     GenerateResult result;
     const std::filesystem::path folder(directory);
-    const std::vector<ContentFile> files = showContent(options.musicTicks);
+    const std::vector<ContentFile> files = contentFiles(options);
     if (!options.force && upToDate(folder, files, options)) {
         result.ok = true;
         result.upToDate = true;
@@ -71,7 +82,8 @@ GenerateResult generateContent(const std::string& directory, const GenerateOptio
         if (!wanted(file, options))
             continue;
         const std::filesystem::path path = folder / file.name;
-        if (!file.write(path.string())) {
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (error || !file.write(path.string())) {
             result.error = "cannot write " + path.string();
             return result;
         }

@@ -1,6 +1,7 @@
 #pragma once
-// Making the show's content in a folder: every file of showContent(), only when the folder's
-// stamp says it is missing or was made by another version of the content.
+// Making content in a folder: every file of the built-in show's showContent() or of the tour's
+// tourContent(), only when the folder's stamp says it is missing or was made by another version
+// of the content.
 
 #include "tools/showmaker/ShowMusic.h"
 
@@ -9,10 +10,16 @@
 
 namespace showmaker {
 
+enum class ContentKind {
+    Show,   // the built-in script's files; the folder is the run folder's data folder
+    Tour,   // the tour: the folder is its run folder, with the script on top and its files in data/
+};
+
 struct GenerateOptions {
+    ContentKind kind = ContentKind::Show;
     bool force = false;              // make everything again, whatever the stamp says
     bool music = true;               // false leaves the music out
-    int musicTicks = kShowExitTick;  // less makes only the music's beginning (for quick checks)
+    int musicTicks = kShowExitTick;  // less makes only the show's music's beginning (for quick checks)
 };
 
 struct GenerateResult {

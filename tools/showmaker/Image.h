@@ -1,5 +1,6 @@
 #pragma once
-// An RGB picture with float channels from 0 to 1, drawn procedurally and written as JPEG.
+// An RGB picture with float channels from 0 to 1, drawn procedurally and written as JPEG, or
+// without loss as TGA, with an alpha channel where one is wanted.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,13 @@ inline Color operator*(Color a, float s) { return {a.r * s, a.g * s, a.b * s}; }
 inline Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 inline Color mix(Color a, Color b, float t) { return a * (1.0f - t) + b * t; }
 inline Color grey(float v) { return {v, v, v}; }
+
+// 0 below edge0, 1 above edge1, a smooth S-curve between.
+inline float smoothstep(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
 
 class Image {
 public:
@@ -48,5 +56,10 @@ private:
 // Writes the picture as a baseline JPEG of the given quality (1 to 100). False when the file
 // cannot be written.
 bool writeJpeg(const Image& image, const std::string& path, int quality = 90);
+
+// Writes the picture as a run-length encoded TGA file, top row first: 24-bit, or 32-bit with the
+// alpha taken from the red channel of `alpha` (a mask of the same size, as alpha masks are drawn).
+// Every colour is kept exactly, which a colour key needs. False when the file cannot be written.
+bool writeTga(const Image& image, const std::string& path, const Image* alpha = nullptr);
 
 } // namespace showmaker

@@ -13,12 +13,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float smoothstep(float edge0, float edge1, float x)
-{
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
 float noise(float u, float v, int cells, int octaves, uint32_t seed)
 {
     return static_cast<float>(fractalNoise(u, v, cells, octaves, seed));

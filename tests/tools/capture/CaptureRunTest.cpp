@@ -6,6 +6,7 @@
 #include "tools/capture/FrameTiming.h"
 #include "tools/capture/PngWriter.h"
 #include "tools/showmaker/LwsWriter.h"
+#include "tools/CaptureRecording.h"
 #include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ extern "C" {
 namespace {
 
 using tooltest::InFolder;
+using tooltest::RecordingSink;
 using tooltest::TempFolder;
 
 constexpr int Width = 160;
@@ -58,28 +60,6 @@ std::string wavFile(int frames, Sample sample)
 
 int16_t firstStream(int, int channel) { return channel == 0 ? 1000 : -1000; }
 int16_t secondStream(int i, int channel) { return static_cast<int16_t>((channel == 0 ? 1 : -1) * ((i % 3000) * 7 - 10000)); }
-
-// Keeps every frame and all the sound.
-class RecordingSink final : public FrameSink {
-public:
-    bool start(const CaptureRange& r, std::string*) override { range = r; return true; }
-    bool take(int64_t index, double tick, const FrameImage& image, const int16_t* samples, int soundFrames,
-              std::string*) override
-    {
-        EXPECT_EQ(index, static_cast<int64_t>(frames.size()));
-        ticks.push_back(tick);
-        frames.push_back(image.rgb);
-        sound.insert(sound.end(), samples, samples + 2 * soundFrames);
-        return true;
-    }
-    bool finish(std::string*) override { finished = true; return true; }
-
-    CaptureRange range;
-    std::vector<double> ticks;
-    std::vector<std::vector<uint8_t>> frames;
-    std::vector<int16_t> sound;
-    bool finished = false;
-};
 
 class CaptureRun : public ::testing::Test {
 protected:
