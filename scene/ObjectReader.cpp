@@ -1,9 +1,9 @@
 // The LWOB reader. The whole file is loaded and each chunk the renderer needs is found by
 // scanning for its four-character tag, each search starting where the previous relevant one
 // left off: the first surface's name (SRFS), its colour, flags and transparency (SURF with COLR,
-// FLAG, TRAN), the points (PNTS), the polygons behind them (POLS) and the first colour texture
-// (CTEX with TIMG, TFLG, TSIZ in its block). Everything else in the file is ignored. All numbers
-// are big-endian.
+// FLAG, TRAN), the points (PNTS), the polygons behind them (POLS, or PCHS in files that keep
+// them there) and the first colour texture (CTEX with TIMG, TFLG, TSIZ in its block). Everything
+// else in the file is ignored. All numbers are big-endian.
 //
 // The file is untrusted: every read is checked against the end of the file (and of its chunk),
 // every point index against the point count, and a file that lacks what the reader needs is
@@ -192,45 +192,58 @@ bool readPoints(const Bytes& file, std::vector<double>& points, int32_t& count, 
     return true;
 }
 
+// The chunk that holds the polygons: the POLS chunk behind the points or, in a file without one,
+// the PCHS chunk there, whose records are laid out alike.
+std::optional<size_t> findPolygonChunk(const Bytes& file, size_t from, const char*& tag)
+{
+    for (const char* candidate : {"POLS", "PCHS"})
+        if (const std::optional<size_t> chunk = file.find(candidate, from)) {
+            tag = candidate;
+            return chunk;
+        }
+    return std::nullopt;
+}
+
 // Reads the polygon records: a vertex count, the point indices (unsigned 16-bit, so up to 65536
 // points are addressable) and a surface index. A polygon keeps its first two indices and, when it
-// is a triangle, its third; detail polygons (announced by a negative surface index and their
-// count) are stepped over.
+// is a triangle, its third; a one-point polygon (a single point, which draws nothing) and detail
+// polygons (announced by a negative surface index and their count) are stepped over.
 bool readPolygons(const Bytes& file, size_t from, int32_t pointCount, int32_t color,
                   std::vector<ScenePolygon>& polygons, std::string& reason)
 {
-    const std::optional<size_t> chunk = file.find("POLS", from);
+    const char* tag = nullptr;
+    const std::optional<size_t> chunk = findPolygonChunk(file, from, tag);
     if (!chunk) {
-        reason = "no POLS chunk (polygons) behind the points";
+        reason = "no POLS or PCHS chunk (polygons) behind the points";
         return false;
     }
     if (!file.has(*chunk + 4, 4)) {
-        reason = "POLS chunk is cut short";
+        reason = std::string(tag) + " chunk is cut short";
         return false;
     }
     const int32_t size = file.s32(*chunk + 4);
     if (size < 0 || !file.has(*chunk + 8, static_cast<size_t>(size))) {
-        reason = "POLS chunk runs past the end of the file";
+        reason = std::string(tag) + " chunk runs past the end of the file";
         return false;
     }
     const size_t end = *chunk + 8 + static_cast<size_t>(size);
     size_t position = *chunk + 8;
+    size_t number = 0;
     int64_t detailsLeft = 0;
     while (position < end) {
-        const size_t number = polygons.size() + 1;
+        ++number;
         if (position + 2 > end) {
             reason = "polygon " + std::to_string(number) + " is cut short";
             return false;
         }
         const uint16_t vertices = file.u16(position);
-        if (vertices < 2) {
-            reason = "polygon " + std::to_string(number) + " has " + std::to_string(vertices) +
-                     " points";
+        if (vertices == 0) {
+            reason = "polygon " + std::to_string(number) + " has no points";
             return false;
         }
         const size_t length = 2 + 2 * static_cast<size_t>(vertices) + 2;
         if (length > end - position) {
-            reason = "polygon " + std::to_string(number) + " runs past the end of POLS";
+            reason = "polygon " + std::to_string(number) + " runs past the end of " + tag;
             return false;
         }
         for (uint16_t k = 0; k < vertices; ++k) {
@@ -243,15 +256,15 @@ bool readPolygons(const Bytes& file, size_t from, int32_t pointCount, int32_t co
         }
         const int16_t surface = file.s16(position + length - 2);
         const bool isDetail = detailsLeft > 0;
-        if (!isDetail) {
+        if (isDetail) {
+            --detailsLeft;
+        } else if (vertices >= 2) {
             ScenePolygon polygon;
             polygon.point0 = file.u16(position + 2);
             polygon.point1 = file.u16(position + 4);
             polygon.point2 = vertices == 3 ? file.u16(position + 6) : -1;
             polygon.color = color;
             polygons.push_back(polygon);
-        } else {
-            --detailsLeft;
         }
         position += length;
         if (surface < 0) {
@@ -335,12 +348,22 @@ bool readColourTexture(const Bytes& file, ColourTexture& texture, std::string& r
     return true;
 }
 
+// Reads the object file. Paths in scenes from other machines often start with a volume or drive
+// ("HD1:Objects\ship.lwo"); a path that cannot be opened as written is tried again without it.
+bool readObjectFile(const char* path, std::string& bytes)
+{
+    if (readWholeFile(sys::resolvePath(path), bytes))
+        return true;
+    const std::string_view withoutPrefix = sys::withoutVolumePrefix(path);
+    return withoutPrefix != path && readWholeFile(sys::resolvePath(withoutPrefix), bytes);
+}
+
 }  // namespace
 
 bool readObject(SceneObject& object, const char* path, std::string* failure)
 {
     std::string bytes;
-    if (!readWholeFile(sys::resolvePath(path), bytes))
+    if (!readObjectFile(path, bytes))
         return refuseFile(failure, path, "cannot open the object file");
     const Bytes file(bytes);
 
@@ -392,7 +415,7 @@ bool readObject(SceneObject& object, const char* path, std::string* failure)
 bool readSurfaceFlags(SceneObject& object, const char* path, std::string* failure)
 {
     std::string bytes;
-    if (!readWholeFile(sys::resolvePath(path), bytes))
+    if (!readObjectFile(path, bytes))
         return refuseFile(failure, path, "cannot open the object file");
     FirstSurface surface;
     std::string reason;

@@ -1,10 +1,13 @@
 // The scene file walk. The reader does not parse lines; it reads words and looks, in a fixed
 // order, for the keywords it needs: LastFrame; LoadObject lines up to AmbientColor, each object
 // file read at once with the object's keys behind it; the ambient colour; then from AddLight on
-// each light's keys, colour, falloff range and lens flare up to ShowCamera; the camera's keys;
-// ZoomFactor; FogType and FogColor. Whatever stands between (parent links, null objects, plug-in
-// lines, envelopes of fields not read) is skipped. The keys-only walk follows the same order and
-// builds the same items in the same groups, without geometry, colours or fog.
+// each light's keys, colour, falloff range and lens flare up to the camera; the camera's keys;
+// ZoomFactor; FogType and FogColor. Every item's keys are found by the keyword of its motion
+// (ObjectMotion, LightMotion, CameraMotion), so scenes written before LightWave 5, whose blocks
+// lack ShowObject and keep ShowCamera for the end, read as LightWave 5 scenes do. Whatever stands
+// between (parent links, null objects, plug-in lines, envelopes of fields not read) is skipped.
+// The keys-only walk follows the same order and builds the same items in the same groups, without
+// geometry, colours or fog.
 //
 // A file that ends before the walk is done is refused, and so are key counts that are negative or
 // larger than the rest of the file can hold.
@@ -54,6 +57,7 @@ private:
     }
     bool readLastFrame();
     bool readKeyBlock(int32_t& count, MotionKeys& keys, std::string_view what);
+    bool readMotion(int32_t& count, MotionKeys& keys, std::string_view what);
     bool readColor(double color[3], std::string_view what);
     bool readObjects(bool keysOnly);
     bool readLights(bool keysOnly);
@@ -108,6 +112,17 @@ bool SceneWalk::readKeyBlock(int32_t& count, MotionKeys& keys, std::string_view 
     return true;
 }
 
+// A motion block, the current word being its keyword (ObjectMotion, LightMotion, CameraMotion):
+// the rest of that line (the motion's name), the channel count, then the key block. Finding the
+// keys by this keyword reads scenes of every LightWave version alike; the lines in front of it
+// differ between them.
+bool SceneWalk::readMotion(int32_t& count, MotionKeys& keys, std::string_view what)
+{
+    words_.skipLine();
+    double channels = 0.0;
+    return number(channels, what) && readKeyBlock(count, keys, what);
+}
+
 // Three numbers r, g, b, one skipped word and the intensity: colour = intensity x c / 255.
 bool SceneWalk::readColor(double color[3], std::string_view what)
 {
@@ -151,11 +166,16 @@ bool SceneWalk::readObjects(bool keysOnly)
                 if (!readObject(*object, objectPath.c_str(), failure_))
                     return false;
             }
-            if (!skip(6, "an object's motion"))
-                return false;
+            // The object's motion follows in its own block, before the next item or the ambient
+            // colour.
+            if (!words_.seekAny({"ObjectMotion", "LoadObject", "AddNullObject", "AmbientColor"},
+                                false))
+                return endsBefore("ObjectMotion");
+            if (words_.current() != "ObjectMotion")
+                return refuse("the object " + objectPath + " has no ObjectMotion");
             if (!keysOnly)
                 object->computeExtent();
-            if (!readKeyBlock(object->keyCount, object->keys, "an object's motion"))
+            if (!readMotion(object->keyCount, object->keys, "an object's motion"))
                 return false;
             scene_.appendObject(std::move(object));
         }
@@ -202,13 +222,9 @@ bool SceneWalk::readLight(bool keysOnly)
 {
     if (!seek("LightMotion"))
         return false;
-    words_.skipLine();
-    double channels = 0.0;
-    if (!number(channels, "a light's motion"))
-        return false;
     auto light = std::make_unique<SceneLight>();
     scene_.currentLight = light.get();
-    if (!readKeyBlock(light->keyCount, light->keys, "a light's motion"))
+    if (!readMotion(light->keyCount, light->keys, "a light's motion"))
         return false;
 
     if (!keysOnly) {
@@ -254,10 +270,12 @@ bool SceneWalk::readLight(bool keysOnly)
     return true;
 }
 
+// The lights end at the camera: its ShowCamera line or, in scenes written before LightWave 5
+// (which keep ShowCamera for the end of the file), its motion.
 bool SceneWalk::nextAfterLight(bool& anotherLight)
 {
     while (words_.next()) {
-        if (words_.current() == "ShowCamera") {
+        if (words_.current() == "ShowCamera" || words_.current() == "CameraMotion") {
             anotherLight = false;
             return true;
         }
@@ -282,8 +300,9 @@ bool SceneWalk::readLights(bool keysOnly)
 
 bool SceneWalk::readCamera()
 {
-    if (!skip(5, "the camera's motion") ||
-        !readKeyBlock(scene_.camera.keyCount, scene_.camera.keys, "the camera's motion"))
+    if (!words_.seekAny({"CameraMotion"}, true))
+        return endsBefore("CameraMotion");
+    if (!readMotion(scene_.camera.keyCount, scene_.camera.keys, "the camera's motion"))
         return false;
     return seek("ZoomFactor") && number(scene_.zoomFactor, "ZoomFactor");
 }

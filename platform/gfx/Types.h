@@ -103,6 +103,11 @@ enum Blend : uint32_t {
     BlendInvSrcColor = 4,
     BlendSrcAlpha = 5,
     BlendInvSrcAlpha = 6,
+    BlendDestAlpha = 7,         // a target without alpha (X8R8G8B8, R5G6B5) reads alpha 1
+    BlendInvDestAlpha = 8,
+    BlendDestColor = 9,
+    BlendInvDestColor = 10,
+    BlendSrcAlphaSat = 11,      // min(source alpha, 1 - target alpha), alpha 1
 };
 
 enum Cull : uint32_t { CullNone = 1, CullClockwise = 2, CullCounterClockwise = 3 };

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -124,6 +126,73 @@ TEST(ObjectReader, PolygonRecords)
     EXPECT_EQ(object.polygons[3].point1, 2);
 }
 
+TEST(ObjectReader, OnePointPolygonsAreSteppedOverAndPatchesReadAsPolygons)
+{
+    const std::vector<std::array<float, 3>> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const std::string surface = surf("S", {colr(0, 0, 0), flag(0)});
+    // Single points among the polygons, one of them inside a detail list, where it counts as one
+    // of the details.
+    const std::vector<Polygon> records = {{{2}}, {{0, 1, 2}}, {{3}}, {{0, 2, 3}, -1, 2},
+                                          {{1}}, {{1, 2, 3}}, {{3, 0, 1}}};
+    struct Case {
+        const char* shows;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"in POLS", lwob({pnts(square), srfs({"S"}), pols(records), surface})},
+        {"in PCHS",
+         lwob({pnts(square), srfs({"S"}), chunk("PCHS", pols(records).substr(8)), surface})},
+        {"POLS is read before PCHS",
+         lwob({pnts(square), srfs({"S"}), chunk("PCHS", pols({{{3, 2, 1}}}).substr(8)),
+               pols(records), surface})},
+    };
+    for (const Case& c : cases) {
+        Loaded loaded = load(c.bytes);
+        ASSERT_TRUE(loaded.ok) << c.shows << ": " << loaded.failure;
+        const SceneObject& object = *loaded.object;
+        ASSERT_EQ(object.polygonCount, 3) << c.shows;
+        EXPECT_EQ(object.polygons[0].point2, 2) << c.shows;
+        EXPECT_EQ(object.polygons[1].point2, 3) << c.shows << ": the polygon with details";
+        EXPECT_EQ(object.polygons[2].point0, 3) << c.shows << ": behind both details";
+    }
+}
+
+// A real object with its polygons moved into a PCHS chunk and single points added in front of
+// them reads as the file itself does.
+TEST(ObjectReader, RealFilesWithPatchesAndSinglePoints)
+{
+    const std::string folder = fixtureFolder();
+    if (folder.empty())
+        GTEST_SKIP() << "SARVELIN_FIXTURES/lightwave is not there";
+    for (const char* file : {"ConcavePolygon.lwo", "bluewithcylindrictexz.lwo",
+                             "sphere_with_mat_gloss_10pc.lwo", "format_detection.lwo"}) {
+        SceneObject original;
+        std::string failure;
+        const std::string path = folder + "/" + file;
+        ASSERT_TRUE(readObject(original, path.c_str(), &failure)) << failure;
+
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const size_t tag = bytes.find("POLS");
+        ASSERT_NE(tag, std::string::npos) << file;
+        const std::string singles = be16(1) + be16(0) + be16(1) + be16(1) + be16(3) + be16(1);
+        const int64_t size = static_cast<unsigned char>(bytes[tag + 4]) << 24 |
+                             static_cast<unsigned char>(bytes[tag + 5]) << 16 |
+                             static_cast<unsigned char>(bytes[tag + 6]) << 8 |
+                             static_cast<unsigned char>(bytes[tag + 7]);
+        bytes.replace(tag, 8, "PCHS" + be32(size + static_cast<int64_t>(singles.size())) + singles);
+
+        Loaded changed = load(bytes);
+        ASSERT_TRUE(changed.ok) << file << ": " << changed.failure;
+        ASSERT_EQ(changed.object->polygonCount, original.polygonCount) << file;
+        for (int32_t i = 0; i < original.polygonCount; ++i) {
+            EXPECT_EQ(changed.object->polygons[i].point0, original.polygons[i].point0) << file;
+            EXPECT_EQ(changed.object->polygons[i].point1, original.polygons[i].point1) << file;
+            EXPECT_EQ(changed.object->polygons[i].point2, original.polygons[i].point2) << file;
+        }
+    }
+}
+
 TEST(ObjectReader, PointsChunkNotAMultipleOfTwelveIsRoundedDown)
 {
     std::string points = pnts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
@@ -148,7 +217,10 @@ TEST(ObjectReader, RefusesFilesItCannotUse)
     const Case cases[] = {
         {"no SRFS", lwob({points, polygons, surface}), "no SRFS"},
         {"no PNTS", lwob({names, polygons, surface}), "no PNTS"},
-        {"no POLS", lwob({points, names, surface}), "no POLS"},
+        {"no POLS", lwob({points, names, surface}), "no POLS or PCHS"},
+        {"PCHS size past the end",
+         lwob({points, names, chunk("PCHS", polygons.substr(8), 90), surface}),
+         "PCHS chunk runs past"},
         {"POLS only before the points", lwob({polygons, points, names, surface}), "no POLS"},
         {"first SURF without COLR", lwob({points, names, polygons, surf("S", {flag(0)})}), "COLR"},
         {"first SURF without FLAG", lwob({points, names, polygons, surf("S", {colr(0, 0, 0)})}),
@@ -171,7 +243,9 @@ TEST(ObjectReader, RefusesFilesItCannotUse)
          "names point 3 of 3"},
         {"point index far beyond the points", lwob({points, names, pols({{{0, -2, 1}}}), surface}),
          "names point 65534 of 3"},
-        {"one-point polygon", lwob({points, names, pols({{{0}}}), surface}), "has 1 points"},
+        {"polygon without points", lwob({points, names, pols({{{}}}), surface}), "has no points"},
+        {"one-point polygon naming a point beyond the points",
+         lwob({points, names, pols({{{0, 1, 2}}, {{7}}}), surface}), "polygon 2 names point 7 of 3"},
         {"polygon longer than the chunk",
          lwob({points, names, chunk("POLS", be16(3) + be16(0) + be16(1)), surface}),
          "runs past the end of POLS"},

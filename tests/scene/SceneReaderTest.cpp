@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -272,6 +274,138 @@ TEST(SceneReader, ObjectPathsAreResolvedWholeToTheirLineEnd)
     EXPECT_EQ(read.scene->plainGroup.count(), 1);
 }
 
+// The same scene as a LightWave version before 5 writes it: no ShowObject line in an object's
+// block, and ShowCamera at the end of the file instead of in front of the camera's motion.
+std::string beforeLightWave5(std::string text)
+{
+    for (size_t at = text.find("ShowObject 6 7\n"); at != std::string::npos;
+         at = text.find("ShowObject 6 7\n"))
+        text.erase(at, 15);
+    text.erase(text.find("ShowCamera 1 2\n"), 15);
+    return text + "ShowCamera 1 2\n";
+}
+
+void describeKeys(std::ostringstream& out, int32_t count, const MotionKeys& keys)
+{
+    out << " keys " << count << ":";
+    for (int32_t k = 0; k < count; ++k)
+        for (int channel = 0; channel < 10; ++channel)
+            out << " " << keys[k].channel(channel);
+    out << "\n";
+}
+
+// Everything the readers put into a scene, as text that shows where two scenes differ.
+std::string describe(const Scene& scene)
+{
+    std::ostringstream out;
+    out << "last frame " << scene.lastFrame << ", zoom " << scene.zoomFactor << ", fog "
+        << scene.fogDistance << " " << scene.fogColor << ", ambient " << scene.ambientColor[0]
+        << "\n";
+    for (const ObjectGroup* group : {&scene.plainGroup, &scene.smoothGroup, &scene.outlinedGroup,
+                                     &scene.transparentGroup, &scene.transparentOutlinedGroup}) {
+        out << "group\n";
+        for (const SceneObject* object = group->head; object; object = object->next) {
+            out << "  object " << object->kind() << " points " << object->pointCount;
+            describeKeys(out, object->keyCount, object->keys);
+        }
+    }
+    for (const SceneLight* light = scene.lights.head; light; light = light->next) {
+        out << "light " << light->color[0] << " range " << light->range;
+        describeKeys(out, light->keyCount, light->keys);
+    }
+    out << "camera";
+    describeKeys(out, scene.camera.keyCount, scene.camera.keys);
+    return out.str();
+}
+
+TEST(SceneReader, ScenesFromBeforeLightWave5ReadAsLightWave5Scenes)
+{
+    SceneFolder files;
+    SceneDescription d;
+    d.objects = {{files.plain, {keyAt(0, 1), keyAt(30, 2, 45)}},
+                 {files.smooth, {keyAt(0, 3, 10, 2)}},
+                 {files.transparent, {keyAt(0, 4), keyAt(10, 5), keyAt(20, 6)}}};
+    LightEntry ranged;
+    ranged.keys = {keyAt(0, 7), keyAt(60, 8)};
+    ranged.falloff = 1;
+    ranged.range = 4;
+    LightEntry flaring;
+    flaring.keys = {keyAt(5, 9, 30)};
+    flaring.lensFlare = 1;
+    d.lights = {ranged, flaring};
+    d.cameraKeys = {keyAt(0, 10), keyAt(15, 11), keyAt(45, 12, 90)};
+    d.zoomFactor = "2.5";
+    d.fogDistance = 7;
+    const std::string lightWave5 = sceneText(d);
+    const std::string older = beforeLightWave5(lightWave5);
+    ASSERT_EQ(older.find("ShowObject"), std::string::npos);
+
+    for (const bool keysOnly : {false, true}) {
+        Read current = readFile(files.folder.write("current.lws", lightWave5), keysOnly);
+        Read old = readFile(files.folder.write("old.lws", older), keysOnly);
+        ASSERT_TRUE(current.ok) << current.failure;
+        ASSERT_TRUE(old.ok) << old.failure;
+        EXPECT_EQ(describe(*old.scene), describe(*current.scene)) << "keys only: " << keysOnly;
+        ASSERT_EQ(old.scene->camera.keyCount, 3);
+        EXPECT_EQ(old.scene->camera.keys[2].heading, 90);
+        ASSERT_EQ(old.scene->transparentGroup.count(), 1);
+        EXPECT_EQ(old.scene->transparentGroup.head->keyCount, 3);
+        EXPECT_EQ(old.scene->transparentGroup.head->keys[2].x, 6);
+    }
+}
+
+// Runs in a folder and goes back to the one before when it ends.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) : before_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(before_); }
+
+private:
+    std::filesystem::path before_;
+};
+
+TEST(SceneReader, ObjectPathsWithAVolumeOrDriveAreFoundWithoutIt)
+{
+    SceneFolder files;
+    SimpleObject description;
+    files.folder.write("Objects/Ship.lwo", simpleObject(description));
+    description.flags = 4;
+    files.folder.write("Objects/Boat.lwo", simpleObject(description));
+    files.folder.write("Hull:Objects/Boat.lwo", simpleObject(SimpleObject{}));
+    const WorkingFolder inside(files.folder.path());
+
+    struct Case {
+        const char* written;
+        bool smooth;
+    };
+    const Case cases[] = {
+        {"HD1:Objects\\Ship.lwo", false},
+        {"D:\\objects\\SHIP.LWO", false},
+        {"Work:Objects/Boat.lwo", true},
+        {"Hull:Objects\\Boat.lwo", false},  // a file of that very name is there: it is read
+    };
+    for (const Case& c : cases) {
+        SceneDescription d;
+        d.objects = {{c.written}};
+        for (const bool keysOnly : {false, true}) {
+            Read read = readFile(files.write(d), keysOnly);
+            ASSERT_TRUE(read.ok) << c.written << ": " << read.failure;
+            EXPECT_EQ(read.scene->smoothGroup.count(), c.smooth ? 1 : 0) << c.written;
+            EXPECT_EQ(read.scene->plainGroup.count(), c.smooth ? 0 : 1) << c.written;
+        }
+    }
+
+    SceneDescription missing;
+    missing.objects = {{"HD1:Objects\\Gone.lwo"}};
+    Read read = readFile(files.write(missing));
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.failure, "HD1:Objects\\Gone.lwo: cannot open the object file")
+        << "the reason names the path as written";
+}
+
 TEST(SceneReader, RefusesFilesThatEndEarlyOrLie)
 {
     SceneFolder files;
@@ -306,6 +440,10 @@ TEST(SceneReader, RefusesFilesThatEndEarlyOrLie)
         {"no FlareIntensity", cutBefore("FlareIntensity"), "ends before FlareIntensity"},
         {"no ShadowType", cutBefore("ShadowType"), "ends before ShowCamera"},
         {"no ShowCamera", cutBefore("ShowCamera"), "ends before ShowCamera"},
+        {"no CameraMotion", cutBefore("CameraMotion"), "ends before CameraMotion"},
+        {"no ObjectMotion", cutBefore("ObjectMotion"), "ends before ObjectMotion"},
+        {"an object block without ObjectMotion", replaced("ObjectMotion", "AddNullObject"),
+         "has no ObjectMotion"},
         {"no ZoomFactor", cutBefore("ZoomFactor"), "ends before ZoomFactor"},
         {"no FogType", cutBefore("FogType"), "ends before FogType"},
         {"no FogColor", cutBefore("FogColor"), "ends before FogColor"},

@@ -381,6 +381,7 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     states.targetWidth = target_->width();
     states.targetHeight = target_->height();
     states.targetHasAlpha = target_->format() != Format::X8R8G8B8;
+    states.targetHasDepth = depth_ != nullptr;
     program_->apply(states);
 
     glBindVertexArray(vertexArray_);

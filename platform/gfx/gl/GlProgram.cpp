@@ -108,8 +108,18 @@ GLuint compile(GLenum kind, const char* source, std::string* error)
     return shader;
 }
 
-GLenum blendFactor(uint32_t blend)
+// A target without alpha reads destination alpha 1, as Direct3D's X8R8G8B8 targets do, whatever
+// the spare byte GL keeps for it holds (a clear writes it).
+GLenum blendFactor(uint32_t blend, bool targetHasAlpha)
 {
+    if (!targetHasAlpha) {
+        switch (blend) {
+        case BlendDestAlpha: return GL_ONE;
+        case BlendInvDestAlpha: return GL_ZERO;
+        case BlendSrcAlphaSat: return GL_ZERO;   // min(source alpha, 1 - 1)
+        default: break;
+        }
+    }
     switch (blend) {
     case BlendZero: return GL_ZERO;
     case BlendOne: return GL_ONE;
@@ -117,13 +127,53 @@ GLenum blendFactor(uint32_t blend)
     case BlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
     case BlendSrcAlpha: return GL_SRC_ALPHA;
     case BlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case 7: return GL_DST_ALPHA;
-    case 8: return GL_ONE_MINUS_DST_ALPHA;
-    case 9: return GL_DST_COLOR;
-    case 10: return GL_ONE_MINUS_DST_COLOR;
-    case 11: return GL_SRC_ALPHA_SATURATE;
+    case BlendDestAlpha: return GL_DST_ALPHA;
+    case BlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendDestColor: return GL_DST_COLOR;
+    case BlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case BlendSrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
     default: return GL_ONE;
     }
+}
+
+// One operation of stage 0 (colour or alpha) as the shader takes it: operation, argument 1,
+// argument 2. With no texture bound, Direct3D drivers let an operation that reads the texture pass
+// the current colour and alpha through (at stage 0 the diffuse), instead of reading some texel.
+struct StageOperation {
+    GLint operation = OpDisable;
+    GLint argument1 = ArgCurrent;
+    GLint argument2 = ArgCurrent;
+};
+
+bool readsTexture(const StageOperation& s)
+{
+    auto namesTexture = [](GLint argument) { return (argument & 15) == ArgTexture; };
+    switch (s.operation) {
+    case OpDisable: return false;
+    case OpSelectArg1: return namesTexture(s.argument1);
+    case OpSelectArg2: return namesTexture(s.argument2);
+    default: return namesTexture(s.argument1) || namesTexture(s.argument2);
+    }
+}
+
+StageOperation stageOperation(const uint32_t* stage, StageState operation, StageState argument1,
+                              StageState argument2, bool textureBound)
+{
+    auto value = [stage](StageState state) { return static_cast<GLint>(stage[static_cast<uint32_t>(state)]); };
+    const StageOperation asSet = {value(operation), value(argument1), value(argument2)};
+    if (!textureBound && readsTexture(asSet))
+        return {OpSelectArg1, ArgCurrent, ArgCurrent};
+    return asSet;
+}
+
+// Direct3D clips pre-transformed vertices at z 0 and 1 only for the depth test: with the test off
+// or no depth buffer to test against they are drawn whatever their z.
+void clipDepthOnlyWhenTested(bool depthTested)
+{
+    if (depthTested)
+        glDisable(GL_DEPTH_CLAMP);
+    else
+        glEnable(GL_DEPTH_CLAMP);
 }
 
 GLint wrapMode(uint32_t address)
@@ -211,8 +261,13 @@ void GlProgram::apply(const DrawStates& states)
 
     glUseProgram(program_);
     glUniform2f(targetSize_, static_cast<float>(states.targetWidth), static_cast<float>(states.targetHeight));
-    glUniform3i(colorStage_, stage(StageState::ColorOp), stage(StageState::ColorArg1), stage(StageState::ColorArg2));
-    glUniform3i(alphaStage_, stage(StageState::AlphaOp), stage(StageState::AlphaArg1), stage(StageState::AlphaArg2));
+    const bool textureBound = states.texture != 0;
+    const StageOperation colour = stageOperation(ts, StageState::ColorOp, StageState::ColorArg1,
+                                                 StageState::ColorArg2, textureBound);
+    const StageOperation alpha = stageOperation(ts, StageState::AlphaOp, StageState::AlphaArg1,
+                                                StageState::AlphaArg2, textureBound);
+    glUniform3i(colorStage_, colour.operation, colour.argument1, colour.argument2);
+    glUniform3i(alphaStage_, alpha.operation, alpha.argument1, alpha.argument2);
     glUniform1i(fog_, render(RenderState::FogEnable) ? 1 : 0);
     const uint32_t fogColor = render(RenderState::FogColor);
     glUniform3f(fogColor_, ((fogColor >> 16) & 0xFF) / 255.0f, ((fogColor >> 8) & 0xFF) / 255.0f,
@@ -221,7 +276,7 @@ void GlProgram::apply(const DrawStates& states)
                 static_cast<GLint>(render(RenderState::AlphaFunc)),
                 static_cast<GLint>(render(RenderState::AlphaRef) & 0xFF));
 
-    // A stage without a texture samples opaque white, so the default modulate shows vertex colours.
+    // A stage without a texture samples opaque white, which no operation reads (see above).
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, states.texture ? states.texture : white_);
     glBindSampler(0, sampler_);
@@ -241,11 +296,13 @@ void GlProgram::apply(const DrawStates& states)
         glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(render(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+    clipDepthOnlyWhenTested(render(RenderState::ZEnable) && states.targetHasDepth);
     glDisable(GL_STENCIL_TEST);
 
     if (render(RenderState::AlphaBlendEnable)) {
         glEnable(GL_BLEND);
-        glBlendFunc(blendFactor(render(RenderState::SrcBlend)), blendFactor(render(RenderState::DestBlend)));
+        glBlendFunc(blendFactor(render(RenderState::SrcBlend), states.targetHasAlpha),
+                    blendFactor(render(RenderState::DestBlend), states.targetHasAlpha));
     } else {
         glDisable(GL_BLEND);
     }

@@ -19,6 +19,7 @@ struct DrawStates {
     uint32_t targetWidth = 0;
     uint32_t targetHeight = 0;
     bool targetHasAlpha = true;
+    bool targetHasDepth = true;
 };
 
 class GlProgram {

@@ -135,6 +135,44 @@ TEST_F(Raster, DepthTestAndWritesFollowTheirStates)
     }
 }
 
+TEST_F(Raster, DepthOutsideZeroToOneIsClippedOnlyWhereItIsTested)
+{
+    // Direct3D clips pre-transformed vertices at z 0 and 1 for the depth test alone: without the
+    // test, or without a depth buffer, they are drawn whatever their z.
+    struct Case {
+        const char* name;
+        Format depth;
+        uint32_t zEnable;
+        bool drawn;
+    } cases[] = {
+        {"depth test off", Format::D24S8, 0, true},
+        {"no depth buffer", Format::Unknown, 1, true},
+        {"depth tested", Format::D24S8, 1, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(makeDevice({}, Format::X8R8G8B8, c.depth));
+        device_->setRenderState(RenderState::ZEnable, c.zEnable);
+        for (const float z : {-0.5f, 1.5f}) {
+            device_->clear(ClearTarget | ClearZBuffer, 0, 1.0f, 0);
+            ASSERT_EQ(draw(PrimitiveType::TriangleList, quad(0, 0, 8, 8, Red, z)), Ok);
+            EXPECT_EQ(pixel(4, 4), c.drawn ? 0xFF0000u : 0u) << c.name << ", z " << z;
+        }
+        // A triangle whose corners lie on both sides of the range.
+        std::vector<Vertex> across = {vertex(0, 0, Green, -2), vertex(16, 0, Green, 3), vertex(0, 16, Green, 3)};
+        device_->clear(ClearTarget | ClearZBuffer, 0, 1.0f, 0);
+        draw(PrimitiveType::TriangleList, across);
+        EXPECT_EQ(pixel(1, 1), c.drawn ? 0x00FF00u : 0u) << c.name << ": near the corner at z -2";
+        EXPECT_EQ(pixel(9, 1), c.drawn ? 0x00FF00u : 0u) << c.name << ": near the corners at z 3";
+    }
+    // With the test on, a range-crossing triangle keeps the part inside the range.
+    ASSERT_TRUE(makeDevice());
+    device_->clear(ClearTarget | ClearZBuffer, 0, 1.0f, 0);
+    draw(PrimitiveType::TriangleList, {vertex(0, 0, Green, 0.5f), vertex(32, 0, Green, 1.5f),
+                                       vertex(0, 32, Green, 1.5f)});
+    EXPECT_EQ(pixel(1, 1), 0x00FF00u);
+    EXPECT_EQ(pixel(20, 1), 0u);
+}
+
 TEST_F(Raster, ClearingDepthSetsTheValueLaterDrawsCompareWith)
 {
     device_->clear(ClearTarget | ClearZBuffer, 0, 0.3f, 0);

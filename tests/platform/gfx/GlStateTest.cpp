@@ -67,6 +67,8 @@ TEST_F(States, BlendFactorsMixTheSourceWithTheTarget)
         {BlendSrcColor, BlendZero, 0x906440},
         {BlendZero, BlendInvSrcColor, 0x081830},
         {BlendSrcAlpha, BlendOne, 0x8090A0},
+        {BlendDestColor, BlendZero, 0x182830},
+        {BlendOne, BlendInvDestColor, 0xDCD0BC},
     };
     device_->setRenderState(RenderState::AlphaBlendEnable, 1);
     device_->setRenderState(RenderState::ZEnable, 0);
@@ -80,6 +82,39 @@ TEST_F(States, BlendFactorsMixTheSourceWithTheTarget)
         for (int shift = 0; shift <= 16; shift += 8)
             EXPECT_NEAR(int((got >> shift) & 0xFF), int((c.expected >> shift) & 0xFF), 2)
                 << "blend " << c.source << ", " << c.destination << " channel " << shift;
+    }
+}
+
+TEST_F(States, DestinationAlphaIsOneOnATargetWithoutAlpha)
+{
+    // Target 0x204060 cleared with alpha 0x40, source 0x80C0A080. An X8R8G8B8 target reads alpha 1
+    // whatever the clear wrote into its spare byte; an A8R8G8B8 target reads what it holds.
+    struct Case {
+        uint32_t source, destination;
+        uint32_t withoutAlpha, withAlpha;
+    } cases[] = {
+        {BlendDestAlpha, BlendZero, 0xC0A080, 0x302820},
+        {BlendZero, BlendInvDestAlpha, 0x000000, 0x183048},
+        {BlendInvDestAlpha, BlendDestAlpha, 0x204060, 0x988878},
+        {BlendSrcAlphaSat, BlendOne, 0x204060, 0x8090A0},
+    };
+    for (const Format format : {Format::X8R8G8B8, Format::A8R8G8B8}) {
+        ASSERT_TRUE(makeDevice({}, format));
+        device_->setRenderState(RenderState::AlphaBlendEnable, 1);
+        device_->setRenderState(RenderState::ZEnable, 0);
+        device_->setTextureStageState(0, StageState::AlphaArg1, ArgDiffuse);
+        for (const Case& c : cases) {
+            device_->setRenderState(RenderState::SrcBlend, c.source);
+            device_->setRenderState(RenderState::DestBlend, c.destination);
+            device_->clear(ClearTarget, 0x40204060, 1.0f, 0);
+            draw(PrimitiveType::TriangleList, quad(0, 0, 8, 8, 0x80C0A080));
+            const uint32_t got = pixel(4, 4);
+            const uint32_t expected = format == Format::X8R8G8B8 ? c.withoutAlpha : c.withAlpha;
+            for (int shift = 0; shift <= 16; shift += 8)
+                EXPECT_NEAR(int((got >> shift) & 0xFF), int((expected >> shift) & 0xFF), 2)
+                    << (format == Format::X8R8G8B8 ? "X8R8G8B8" : "A8R8G8B8") << ": blend " << c.source
+                    << ", " << c.destination << " channel " << shift;
+        }
     }
 }
 

@@ -8,6 +8,21 @@ namespace {
 
 using Textures = GlDeviceTest;
 
+// Stage 0's colour and alpha operations with their arguments.
+struct StageSetting {
+    uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+};
+
+void setStage0(Device& device, const StageSetting& s)
+{
+    device.setTextureStageState(0, StageState::ColorOp, s.colorOp);
+    device.setTextureStageState(0, StageState::ColorArg1, s.colorArg1);
+    device.setTextureStageState(0, StageState::ColorArg2, s.colorArg2);
+    device.setTextureStageState(0, StageState::AlphaOp, s.alphaOp);
+    device.setTextureStageState(0, StageState::AlphaArg1, s.alphaArg1);
+    device.setTextureStageState(0, StageState::AlphaArg2, s.alphaArg2);
+}
+
 TEST_F(Textures, EachFormatDrawsTheColourItsLockedBitsSay)
 {
     struct Case {
@@ -136,12 +151,7 @@ TEST_F(Textures, StageZeroOperationsCombineTextureAndDiffuse)
     device_->setRenderState(RenderState::SrcBlend, BlendSrcAlpha);
     device_->setRenderState(RenderState::DestBlend, BlendInvSrcAlpha);
     for (const Case& c : cases) {
-        device_->setTextureStageState(0, StageState::ColorOp, c.colorOp);
-        device_->setTextureStageState(0, StageState::ColorArg1, c.colorArg1);
-        device_->setTextureStageState(0, StageState::ColorArg2, c.colorArg2);
-        device_->setTextureStageState(0, StageState::AlphaOp, c.alphaOp);
-        device_->setTextureStageState(0, StageState::AlphaArg1, c.alphaArg1);
-        device_->setTextureStageState(0, StageState::AlphaArg2, ArgDiffuse);
+        setStage0(*device_, {c.colorOp, c.colorArg1, c.colorArg2, c.alphaOp, c.alphaArg1, ArgDiffuse});
         device_->clear(ClearTarget | ClearZBuffer, 0, 1.0f, 0);
         draw(PrimitiveType::TriangleList, texturedQuad(0, 0, 8, 8, 0x40808080));
         const uint32_t got = pixel(4, 4);
@@ -154,16 +164,39 @@ TEST_F(Textures, StageZeroOperationsCombineTextureAndDiffuse)
     texture->release();
 }
 
-TEST_F(Textures, AStageWithoutATextureReadsOpaqueWhite)
+TEST_F(Textures, AStageWithoutATexturePassesTheDiffuseWhereItWouldReadTheTexture)
 {
-    device_->setTextureStageState(0, StageState::ColorArg2, ArgDiffuse);
-    device_->clear(ClearTarget | ClearZBuffer, 0, 1.0f, 0);
-    draw(PrimitiveType::TriangleList, texturedQuad(0, 0, 8, 8, 0xFF336699));
-    EXPECT_EQ(pixel(4, 4), 0x336699u);
-    // Selecting the texture alone gives white.
-    device_->setTextureStageState(0, StageState::ColorOp, OpSelectArg1);
-    draw(PrimitiveType::TriangleList, texturedQuad(0, 0, 8, 8, 0xFF336699));
-    EXPECT_EQ(pixel(4, 4), 0xFFFFFFu);
+    // Nothing bound, diffuse 0x40336699, drawn without blending into a target that keeps alpha.
+    // Where an operation reads the texture the stage passes the diffuse colour and alpha through,
+    // as Direct3D drivers do; an operation that does not read it combines as set.
+    struct Case {
+        const char* name;
+        StageSetting stage;
+        uint32_t expected;   // 0xAARRGGBB
+    } cases[] = {
+        {"select the texture",
+         {OpSelectArg1, ArgTexture, ArgDiffuse, OpSelectArg1, ArgTexture, ArgDiffuse}, 0x40336699},
+        {"modulate texture by diffuse",
+         {OpModulate, ArgTexture, ArgDiffuse, OpModulate, ArgTexture, ArgDiffuse}, 0x40336699},
+        {"the texture as argument 2",
+         {OpSelectArg2, ArgDiffuse, ArgTexture, OpModulate, ArgDiffuse, ArgTexture}, 0x40336699},
+        {"the device's default stage",
+         {OpModulate, ArgTexture, ArgCurrent, OpSelectArg1, ArgTexture, ArgCurrent}, 0x40336699},
+        {"the texture as both arguments",
+         {OpModulate, ArgTexture, ArgTexture, OpModulate, ArgTexture, ArgTexture}, 0x40336699},
+        {"operations that do not read the texture",
+         {OpModulate, ArgDiffuse, ArgCurrent, OpSelectArg2, ArgTexture, ArgDiffuse}, 0x400A295C},
+    };
+    ASSERT_TRUE(makeDevice({}, Format::A8R8G8B8));
+    for (const Case& c : cases) {
+        setStage0(*device_, c.stage);
+        device_->clear(ClearTarget | ClearZBuffer, 0, 1.0f, 0);
+        draw(PrimitiveType::TriangleList, texturedQuad(0, 0, 8, 8, 0x40336699));
+        const uint32_t got = pixels()[4 * Width + 4];
+        for (int shift = 0; shift <= 24; shift += 8)
+            EXPECT_NEAR(int((got >> shift) & 0xFF), int((c.expected >> shift) & 0xFF), 1)
+                << c.name << " channel " << shift << std::hex << ": got " << got;
+    }
 }
 
 TEST_F(Textures, ASystemMemoryTextureIsNeverSampled)
