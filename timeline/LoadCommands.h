@@ -44,6 +44,9 @@ public:
     // Draws the picture once over the whole screen, so that its texture is on the device before
     // the show starts; nothing is presented.
     virtual void touchPicture(Demo& demo, Picture& picture) = 0;
+    // Last: draws what the show will draw once where it is not seen, so that the device has
+    // prepared for it before the first frame (nothing by default).
+    virtual void prepareDrawing(Demo& /*demo*/) {}
 };
 
 class ShowLoadCommands final : public LoadCommands {
@@ -66,6 +69,7 @@ public:
     void setUpCrossfader(Demo& demo) override;
     void setUpFader(Demo& demo) override;
     void touchPicture(Demo& demo, Picture& picture) override;
+    void prepareDrawing(Demo& demo) override;
 };
 
 // Prints "sarvelin: <problem>" on stderr, without ending the show.
