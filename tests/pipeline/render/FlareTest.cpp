@@ -3,6 +3,8 @@
 // device.
 
 #include "pipeline/SceneRenderer.h"
+#include "timeline/Demo.h"
+#include "timeline/UnseenDraw.h"
 #include "platform/gfx/recording/RecordingDevice.h"
 #include "platform/system/Clock.h"
 #include "GlRenderFixture.h"
@@ -217,6 +219,37 @@ TEST_F(FlareTest, CountedProbeGivesTheFramesAndFadesOfTheReadBack)
             EXPECT_TRUE(readBack[i].pixels == counted[i].pixels) << "frame " << i << (slow ? " slow" : "");
         }
     }
+}
+
+// Drawing the scenes unseen at the end of loading leaves the screen and every fade as it found them.
+TEST_F(FlareTest, DrawingScenesUnseenKeepsTheScreenAndTheFades)
+{
+    LensFlare& flare = addFlare(100, 0, 200);
+    scene().slowFlares = true;
+    fixture->addSquare(10, 100, 0x00FF00, true, false, false, 0.0, nullptr, {0, 0, 0});   // hides the flare
+    device->clear(gfx::ClearTarget | gfx::ClearZBuffer, 0x123456, 1.0f, 0);
+    flare.brightness = 0.75;
+    Demo demo;
+    demo.device = device;
+    demo.depthFormat = gfx::Format::D24S8;
+    appendScene(demo.scenes, &scene());
+    gfx::Surface* screen = nullptr;
+    device->renderTarget(&screen);
+
+    drawScenesUnseen(demo);
+
+    EXPECT_EQ(pixel(CentreX, CentreY), 0x123456u);
+    EXPECT_EQ(pixel(0, 0), 0x123456u);
+    EXPECT_EQ(flare.fadeOutStart, -1.0) << "the hidden flare started no fade";
+    EXPECT_EQ(flare.fadeInStart, -1.0);
+    EXPECT_EQ(flare.brightness, 0.75);
+    EXPECT_FALSE(flare.visibilityPending);
+    gfx::Surface* target = nullptr;
+    device->renderTarget(&target);
+    EXPECT_EQ(target, screen) << "the back buffer is the target again";
+    target->release();
+    screen->release();
+    demo.scenes.head = demo.scenes.tail = nullptr;   // the fixture owns the scene
 }
 
 // The probe on the recording device: where it reads and how wide its pixel is.
