@@ -1,16 +1,22 @@
 // Lens flares. A flare is a textured square that follows a light and always faces the camera
 // (its transform is in scene/LensFlare.cpp). Before it is drawn, the device is asked whether the
-// flare's centre is hidden behind what has been drawn so far: the centre pixel is saved through
-// the 1 x 1 probe surface, a single point is drawn there at the flare's depth with depth writes
-// off and a colour that differs from the saved pixel, and the pixel is read back and restored. If
-// it changed, the point passed the depth test and the flare is visible. Reading back stalls the
-// device once per flare per frame; that is the price of asking it.
+// flare's centre is hidden behind what has been drawn so far, by drawing a single point there at
+// the flare's depth with depth writes off.
+//
+// Two ways of asking give the same answer. Where the device counts pixels itself (an occlusion
+// query), the point is drawn with colour writes off and counted; the square is then drawn on the
+// device's own answer, so the frame never waits for a read-back. Otherwise the centre pixel is
+// saved through the 1 x 1 probe surface, the point is drawn in a colour that differs from it, and
+// the pixel is read back and restored: if it changed, the point passed the depth test. The count
+// answers exactly what the read-back would whenever the point's colour reaches the target
+// unaltered and the target holds nothing beyond the compared bits; elsewhere the read-back is used.
 //
 // Without slow flares a hidden flare simply is not drawn. With them, a change of visibility
 // starts a fade on the system millisecond clock, which the next frame's transform applies to the
-// square's size; the fade state is all a flare keeps from frame to frame. The square is drawn
-// additively without depth test, its alpha taken from the per-vertex fog factor, so a flare adds
-// nothing when the scene has no fog and fades with distance when it has.
+// square's size; the fade state is all a flare keeps from frame to frame. A counted answer is read
+// just before that transform, and the fade starts at the time of the draw that asked. The square
+// is drawn additively without depth test, its alpha taken from the per-vertex fog factor, so a
+// flare adds nothing when the scene has no fog and fades with distance when it has.
 
 #include "scene/Scene.h"
 
@@ -107,7 +113,75 @@ bool probeVisible(gfx::Device& device, gfx::Surface& probe, VertexBatch& batch, 
     return now != saved;
 }
 
+// Whether a pixel count answers the probe's question exactly as the read-back does. The point is
+// black over a pixel that is not 0 and white over one that is, so it changes the pixel whenever it
+// is drawn, provided its colour reaches the target unaltered (no blending, no alpha test, every
+// channel written, stage 0 modulating by what is bound, which by convention is nothing here) and
+// the target has no alpha beyond the compared bits, in the probe's format. The square's draw sets
+// stage 0's alpha argument to diffuse and leaves it so; a counted draw sets it whether or not the
+// flare shows, so it must be diffuse already.
+bool countAnswersProbe(gfx::Device& device, gfx::Surface& probe)
+{
+    using gfx::RenderState;
+    if (device.renderState(RenderState::AlphaBlendEnable) != 0 || device.renderState(RenderState::AlphaTestEnable) != 0 ||
+        device.renderState(RenderState::ColorWriteEnable) != gfx::ColorWriteAll ||
+        device.textureStageState(0, gfx::StageState::ColorOp) != gfx::OpModulate ||
+        device.textureStageState(0, gfx::StageState::AlphaArg1) != gfx::ArgDiffuse)
+        return false;
+    gfx::Surface* target = nullptr;
+    if (gfx::failed(device.renderTarget(&target)) || target == nullptr)
+        return false;
+    const gfx::Format format = target->desc().format;
+    target->release();
+    return format == probe.desc().format && (format == gfx::Format::X8R8G8B8 || format == gfx::Format::R5G6B5);
+}
+
+// Draws the probe point at (px, py) and the given depth with colour and depth writes off, counted
+// by the query: the count is not 0 exactly when nothing nearer covers the pixel.
+void countProbe(gfx::Device& device, gfx::Query& query, VertexBatch& batch, int32_t px, int32_t py, double depth)
+{
+    BatchVertex& point = batch.writePointer[batch.count];
+    point.x = static_cast<float>(px);
+    point.y = static_cast<float>(py);
+    point.z = static_cast<float>(1.0 - 2.0 / (depth + 2.0));
+    point.rhw = 1.0f;
+    point.diffuse = 0xFFFFFFu;
+    batch.count += 1;
+    device.setRenderState(gfx::RenderState::ZWriteEnable, 0);
+    device.setRenderState(gfx::RenderState::ColorWriteEnable, 0);
+    query.issueBegin();
+    batch.flushPoints(&device);
+    query.issueEnd();
+    batch.count = 0;
+    device.setRenderState(gfx::RenderState::ColorWriteEnable, gfx::ColorWriteAll);
+    device.setRenderState(gfx::RenderState::ZWriteEnable, 1);
+}
+
 }  // namespace
+
+void LensFlare::startFade(bool visible, double now)
+{
+    if (!visible && fadeOutStart < 0.0) {
+        fadeOutStart = now;
+        fadeStartBrightness = brightness;
+        fadeInStart = -1.0;
+    } else if (visible && fadeInStart < 0.0) {
+        fadeInStart = now;
+        fadeStartBrightness = brightness;
+        fadeOutStart = -1.0;
+    }
+}
+
+void LensFlare::settleVisibility()
+{
+    if (!visibilityPending)
+        return;
+    visibilityPending = false;
+    uint32_t pixels = 1;
+    if (visibilityQuery != nullptr)
+        visibilityQuery->result(&pixels, true);
+    startFade(pixels != 0, visibilityAskedAt);
+}
 
 void LensFlare::render(const SceneLight*)
 {
@@ -142,26 +216,41 @@ void LensFlare::render(const SceneLight*)
             device->setRenderState(gfx::RenderState::FogEnable, 1);
     };
 
-    const bool visible = probeSurface == nullptr ||
-                         probeVisible(*device, *probeSurface, *primaryBatch, px, py, screen(c[0], 2));
+    settleVisibility();
+    // A device that cannot count answers NotAvailable once and is not asked again.
+    if (queryDevice != device) {
+        if (visibilityQuery != nullptr)
+            visibilityQuery->release();
+        visibilityQuery = nullptr;
+        queryDevice = device;
+        device->createOcclusionQuery(&visibilityQuery);
+    }
+    const bool counted = probeSurface != nullptr && visibilityQuery != nullptr &&
+                         countAnswersProbe(*device, *probeSurface);
+    bool visible = true;
+    if (counted)
+        countProbe(*device, *visibilityQuery, *primaryBatch, px, py, screen(c[0], 2));
+    else if (probeSurface != nullptr)
+        visible = probeVisible(*device, *probeSurface, *primaryBatch, px, py, screen(c[0], 2));
     const double now = static_cast<double>(sys::milliseconds());
     if (!visible && !slowFlag) {
         restoreFog();
         return;
     }
-    if (!visible && fadeOutStart < 0.0) {
-        fadeOutStart = now;
-        fadeStartBrightness = brightness;
-        fadeInStart = -1.0;
-    } else if (visible && slowFlag && fadeInStart < 0.0) {
-        fadeInStart = now;
-        fadeStartBrightness = brightness;
-        fadeOutStart = -1.0;
+    if (counted && slowFlag) {
+        visibilityPending = true;
+        visibilityAskedAt = now;
+    } else if (slowFlag) {
+        startFade(visible, now);
     }
     if (brightness == 0.0) {
         restoreFog();
         return;
     }
+    // A counted flare without slow fades is drawn only where the device found its centre visible.
+    const bool predicated = counted && !slowFlag;
+    if (predicated)
+        device->setPredication(visibilityQuery);
 
     ClipState state;
     initClipState(state);
@@ -199,6 +288,8 @@ void LensFlare::render(const SceneLight*)
     }
 
     primaryBatch->flushTriangles(device);
+    if (predicated)
+        device->setPredication(nullptr);
     device->setTexture(0, nullptr);
     device->setRenderState(gfx::RenderState::ZEnable, 1);
     device->setRenderState(gfx::RenderState::ZWriteEnable, 1);

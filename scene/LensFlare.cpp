@@ -20,6 +20,12 @@ LensFlare::LensFlare(double size, Picture* picture)
     planarMap(*this, angles, extent[0] * 1.01, extent[1] * 1.01);
 }
 
+LensFlare::~LensFlare()
+{
+    if (visibilityQuery != nullptr)
+        visibilityQuery->release();
+}
+
 int LensFlare::kind() const
 {
     return 1;
@@ -29,6 +35,7 @@ void LensFlare::lightVertex(const double*, double*, const double*, const SceneLi
 
 void LensFlare::updateTransform()
 {
+    settleVisibility();
     const double now = static_cast<double>(sys::milliseconds());
     const double rate = 0.002 * sizeFactor;
     if (fadeOutStart >= 0.0) {

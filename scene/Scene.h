@@ -171,6 +171,7 @@ class LensFlare : public SceneObject {
 public:
     // A size x size white square showing the picture from 0.005 to 0.995 in u and v.
     LensFlare(double size, Picture* picture);
+    ~LensFlare() override;
 
     int kind() const override;
     void updateTransform() override;
@@ -184,6 +185,19 @@ public:
     double brightness = 0.0;
     double fadeStartBrightness = 0.0;
     bool slowFlag = false;          // the scene's slow flares flag, refreshed before every draw
+
+    // Where the device can count the probe's pixels itself, the probe is an occlusion query and
+    // the square is drawn on the device's answer; a slow flare's fade reads the answer later, at
+    // its next transform or draw, with the time of the draw that asked.
+    gfx::Query* visibilityQuery = nullptr;
+    gfx::Device* queryDevice = nullptr;   // the device the query belongs to
+    bool visibilityPending = false;
+    double visibilityAskedAt = 0.0;       // milliseconds
+
+    // Starts the fade that a visibility seen at the given time calls for (slow flares only).
+    void startFade(bool visible, double now);
+    // Reads a pending answer and starts its fade; waits for the device when it has not answered.
+    void settleVisibility();
 };
 
 // A list of objects in appending order, owning them, with the render parameters the frame

@@ -12,6 +12,7 @@
 #include "platform/window/Window.h"
 #include "scene/SceneReader.h"
 #include "timeline/BuiltinScript.h"
+#include "timeline/UnseenDraw.h"
 #include "timeline/Demo.h"
 #include "timeline/LoadingPass.h"
 #include "timeline/ScriptTexts.h"
@@ -197,6 +198,11 @@ void ShowLoadCommands::setUpFader(Demo& demo)
 void ShowLoadCommands::touchPicture(Demo&, Picture& picture)
 {
     drawPictureRect(picture, 0.0, 0.0, 1.0, 1.0, 1.0);
+}
+
+void ShowLoadCommands::prepareDrawing(Demo& demo)
+{
+    drawScenesUnseen(demo);
 }
 
 bool loadShow(Demo& demo, LoadReport& report)

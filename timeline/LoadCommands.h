@@ -50,6 +50,9 @@ public:
     // Told before each loading command is carried out: the script line it stands on (from 1).
     // The show has no use for it; a tool that reports by line does.
     virtual void atScriptLine(int32_t line) { (void)line; }
+    // Last: draws what the show will draw once where it is not seen, so that the device has
+    // prepared for it before the first frame (nothing by default).
+    virtual void prepareDrawing(Demo& /*demo*/) {}
 };
 
 class ShowLoadCommands final : public LoadCommands {
@@ -72,6 +75,7 @@ public:
     bool setUpCrossfader(Demo& demo, std::string& why) override;
     void setUpFader(Demo& demo) override;
     void touchPicture(Demo& demo, Picture& picture) override;
+    void prepareDrawing(Demo& demo) override;
 };
 
 struct LoadReport;

@@ -278,5 +278,6 @@ bool runLoadingDriver(Demo& demo, LoadCommands& commands, std::string_view scrip
         (*picture)->batch = demo.primaryBatch;
         commands.touchPicture(demo, **picture);
     }
+    commands.prepareDrawing(demo);
     return true;
 }

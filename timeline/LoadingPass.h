@@ -38,7 +38,8 @@ struct LoadReport {
 bool runLoadingPass(Demo& demo, LoadCommands& commands, ScriptProblem& failure);
 
 // The loading driver: the 1 x 1 probe surface, the script, the timeline pass, the crossfader
-// (only when the script crossfades), the loading font, the loading pass, the fader, and one draw
-// of every picture. False when the probe surface or the crossfader cannot be made or the pass
-// fails, with report.failure saying why. The script ends at its first zero byte.
+// (only when the script crossfades), the loading font, the loading pass, the fader, one draw of
+// every picture, and last the commands' prepareDrawing. False when the probe surface or the
+// crossfader cannot be made or the pass fails, with report.failure saying why. The script ends at
+// its first zero byte.
 bool runLoadingDriver(Demo& demo, LoadCommands& commands, std::string_view script, LoadReport& report);

@@ -66,6 +66,17 @@ public:
     virtual Result unlock() = 0;
 };
 
+// Counts the pixels of the draws between issueBegin and issueEnd that pass the depth test, without
+// making the caller wait for the drawing. Handed out by createOcclusionQuery.
+class Query : public Resource {
+public:
+    virtual Result issueBegin() = 0;
+    virtual Result issueEnd() = 0;
+    // Ok with *pixels set once the counted draws are done; Pending while they are not and wait is
+    // false. wait true waits for them.
+    virtual Result result(uint32_t* pixels, bool wait) = 0;
+};
+
 // A recorded set of states that can be captured again (refreshed from the current states) and
 // applied. Handed out by endStateBlock; owned by the device, valid until the device goes.
 using StateBlock = uint32_t;
@@ -121,6 +132,12 @@ public:
     // position.
     virtual Result copyRects(Surface* source, const Rect* rects, uint32_t rectCount, Surface* destination,
                              const Point* points) = 0;
+
+    // --- occlusion queries (NotAvailable on a device without them)
+    virtual Result createOcclusionQuery(Query** query) = 0;
+    // Draws from now on are carried out only if the query's counted draws passed some pixel;
+    // null draws unconditionally again. The decision is the device's: the caller does not wait.
+    virtual Result setPredication(Query* query) = 0;
 
     // --- state blocks: setRenderState, setTextureStageState and setTexture calls between begin
     // and end are recorded instead of carried out.

@@ -14,6 +14,8 @@ constexpr Result Ok = 0;
 constexpr Result Fail = static_cast<Result>(0x80004005u);          // E_FAIL
 constexpr Result OutOfVideoMemory = static_cast<Result>(0x8876017Cu);
 constexpr Result InvalidCall = static_cast<Result>(0x8876086Cu);
+constexpr Result NotAvailable = static_cast<Result>(0x8876086Au);  // the device has no such feature
+constexpr Result Pending = 1;   // success, but the answer is not there yet
 inline bool failed(Result r) { return r < 0; }
 
 enum class Format : uint32_t {
@@ -76,6 +78,7 @@ enum class RenderState : uint32_t {
     ClipPlaneEnable,
     VertexBlend,
     IndexedVertexBlendEnable,
+    ColorWriteEnable,  // ColorWrite bits: the channels drawing writes
     Count
 };
 
@@ -137,6 +140,14 @@ enum TextureArg : uint32_t { ArgDiffuse = 0, ArgCurrent = 1, ArgTexture = 2 };
 enum TextureFilter : uint32_t { FilterNone = 0, FilterPoint = 1, FilterLinear = 2 };
 
 enum TextureAddress : uint32_t { AddressWrap = 1, AddressClamp = 3 };
+
+enum ColorWrite : uint32_t {
+    ColorWriteRed = 1,
+    ColorWriteGreen = 2,
+    ColorWriteBlue = 4,
+    ColorWriteAlpha = 8,
+    ColorWriteAll = 15,
+};
 
 enum ClearFlags : uint32_t { ClearTarget = 1, ClearZBuffer = 2, ClearStencil = 4 };
 

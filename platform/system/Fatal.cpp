@@ -12,8 +12,19 @@ void endShow(std::string_view reason)
     std::_Exit(1);
 }
 
+namespace {
+void (*exitTickHook)() = nullptr;
+}  // namespace
+
+void setExitTickHook(void (*hook)())
+{
+    exitTickHook = hook;
+}
+
 void endShowAtExitTick()
 {
+    if (exitTickHook != nullptr)
+        exitTickHook();
     endShowAfterReportedFailure();
 }
 

@@ -11,6 +11,7 @@ struct GlOptions {
     bool renderTargetTextures = true;           // false: creating a render-target texture fails
     bool depth24Stencil8 = true;                // false: checkDeviceFormat rejects D24S8
     Format desktopFormat = Format::X8R8G8B8;    // what adapterDisplayMode reports
+    bool occlusionQueries = true;               // false: createOcclusionQuery answers NotAvailable
 };
 
 // Gives one reference; null when SDL video cannot start.

@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/GlDevice.h"
 
 #include "platform/gfx/gl/GlAdapter.h"
+#include "platform/gfx/gl/GlQuery.h"
 #include "platform/gfx/gl/GlTexture.h"
 #include "platform/gfx/gl/GlVertexBuffer.h"
 #include "platform/window/Window.h"
@@ -68,15 +69,15 @@ Result GlDevice::create(win::Window* window, const PresentParameters& parameters
     made->window_ = window;
     made->textureMem_ = options.availableTextureMem;
     made->renderTargetTextures_ = options.renderTargetTextures;
+    made->occlusionQueries_ = options.occlusionQueries;
     // The display's format is the back buffer's: a window's back buffer takes the desktop's format,
     // and surfaces made "in the display format" must copy to and from the back buffer.
     made->mode_ = {width, height, 0, format};
     // From here on the destructor undoes whatever was made, whichever step fails.
     made->program_ = std::make_unique<GlProgram>();
-    glGenVertexArrays(1, &made->vertexArray_);
     glGenBuffers(1, &made->vertexBuffer_);
     glGenFramebuffers(1, &made->targetFramebuffer_);
-    GlContext::countObjects(3);
+    GlContext::countObjects(2);
     GlTexture* backTexture = nullptr;
     bool ok = made->program_->create(&error) &&
               !failed(GlTexture::create(context, width, height, 1, UsageRenderTarget, format, Pool::Default,
@@ -93,6 +94,7 @@ Result GlDevice::create(win::Window* window, const PresentParameters& parameters
         return Fail;
     }
     made->setDefaultStates();
+    made->setPresentation();
     *device = made;
     return Ok;
 }
@@ -109,16 +111,28 @@ GlDevice::~GlDevice()
     for (GlTexture*& texture : textures_)
         replace(texture, static_cast<GlTexture*>(nullptr));
     replace(stream_, static_cast<GlVertexBuffer*>(nullptr));
+    replace(predicate_, static_cast<GlQuery*>(nullptr));
     replace(target_, static_cast<GlSurface*>(nullptr));
     replace(depth_, static_cast<GlSurface*>(nullptr));
     replace(backBuffer_, static_cast<GlSurface*>(nullptr));
     replace(autoDepth_, static_cast<GlSurface*>(nullptr));
     context_->makeCurrent();
     program_.reset();
-    glDeleteVertexArrays(1, &vertexArray_);
+    for (const VertexLayout& layout : layouts_)
+        glDeleteVertexArrays(1, &layout.vertexArray);
+    GlContext::countObjects(-static_cast<int>(layouts_.size()));
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteFramebuffers(1, &targetFramebuffer_);
-    GlContext::countObjects(-3);
+    GlContext::countObjects(-2);
+}
+
+// Presenting as a Direct3D 8 device with the default presentation interval does: full screen
+// waits for the display's refresh, a window shows each frame at once. Nothing is dithered.
+void GlDevice::setPresentation()
+{
+    glDisable(GL_DITHER);
+    if (window_)
+        SDL_GL_SetSwapInterval(window_->windowed() ? 0 : 1);
 }
 
 // The states of a fresh device.
@@ -137,7 +151,7 @@ void GlDevice::setDefaultStates()
         {RenderState::FogColor, 0},         {RenderState::StencilEnable, 0},
         {RenderState::Clipping, 1},         {RenderState::EdgeAntialias, 0},
         {RenderState::ClipPlaneEnable, 0},  {RenderState::VertexBlend, 0},
-        {RenderState::IndexedVertexBlendEnable, 0},
+        {RenderState::IndexedVertexBlendEnable, 0}, {RenderState::ColorWriteEnable, ColorWriteAll},
     };
     for (const auto& entry : renderDefaults)
         render_[index(entry.state)] = entry.value;
@@ -208,8 +222,12 @@ Result GlDevice::present()
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    program_->forgetState();
+    // Only what the back buffer leaves uncovered needs clearing.
+    if (area.left > 0 || area.top > 0 || area.right < drawableWidth || area.bottom < drawableHeight) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->readFramebuffer());
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->texture()->name(), 0);
     // Source row 0 (the top) goes to the window's highest row.
@@ -221,12 +239,13 @@ Result GlDevice::present()
     return Ok;
 }
 
+// Completeness is known from setRenderTarget: the attachments change only there.
 bool GlDevice::bindTarget()
 {
     context_->makeCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
     glViewport(0, 0, static_cast<GLsizei>(target_->width()), static_cast<GLsizei>(target_->height()));
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return targetComplete_;
 }
 
 Result GlDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil)
@@ -252,6 +271,7 @@ Result GlDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil
     }
     glDisable(GL_SCISSOR_TEST);
     glClear(mask);
+    program_->forgetState();
     return Ok;
 }
 
@@ -384,12 +404,32 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     states.targetHasDepth = depth_ != nullptr;
     program_->apply(states);
 
-    glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindVertexArray(vertexArrayFor(fvf_, stride));
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), stream_->bytes() + first, GL_STREAM_DRAW);
-    // Position, then the optional colours and texture coordinates in the layout's order. Colours
-    // are 0xAARRGGBB words, which GL reads as BGRA bytes. A missing diffuse is white, a missing
-    // specular leaves no fog.
+    if (predicate_)
+        glBeginConditionalRender(predicate_->name(), GL_QUERY_WAIT);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+    if (predicate_)
+        glEndConditionalRender();
+    return Ok;
+}
+
+// The vertex array of a layout, made on its first use: position, then the optional colours and
+// texture coordinates in the layout's order, all from the device's streaming buffer. Colours are
+// 0xAARRGGBB words, which GL reads as BGRA bytes. A missing diffuse is white, a missing specular
+// leaves no fog. Leaves the array and the buffer bound.
+GLuint GlDevice::vertexArrayFor(uint32_t fvf, uint32_t stride)
+{
+    for (const VertexLayout& layout : layouts_)
+        if (layout.fvf == fvf && layout.stride == stride) {
+            glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+            return layout.vertexArray;
+        }
+    VertexLayout layout{fvf, stride, 0};
+    glGenVertexArrays(1, &layout.vertexArray);
+    GlContext::countObjects(1);
+    glBindVertexArray(layout.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     const GLsizei glStride = static_cast<GLsizei>(stride);
     uintptr_t offset = 0;
     glEnableVertexAttribArray(0);
@@ -406,18 +446,17 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
             glVertexAttrib4f(location, red, green, blue, alpha);
         }
     };
-    colour(1, fvf_ & FvfDiffuse, 1, 1, 1, 1);
-    colour(2, fvf_ & FvfSpecular, 0, 0, 0, 1);
-    if (fvf_ & FvfTex1) {
+    colour(1, fvf & FvfDiffuse, 1, 1, 1, 1);
+    colour(2, fvf & FvfSpecular, 0, 0, 0, 1);
+    if (fvf & FvfTex1) {
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, glStride, reinterpret_cast<const void*>(offset));
     } else {
         glDisableVertexAttribArray(3);
         glVertexAttrib4f(3, 0, 0, 0, 1);
     }
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
-    glBindVertexArray(0);
-    return Ok;
+    layouts_.push_back(layout);
+    return layout.vertexArray;
 }
 
 // --- queries
@@ -520,6 +559,7 @@ Result GlDevice::setRenderTarget(Surface* target, Surface* depthStencil)
                                   GL_RENDERBUFFER, depth->renderbuffer());
     replace(target_, colour);
     replace(depth_, depth);
+    targetComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     return bindTarget() ? Ok : Fail;
 }
 
@@ -602,6 +642,7 @@ void GlDevice::copyOne(GlSurface* source, const Rect& from, GlSurface* destinati
     }
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    program_->forgetState();
 }
 
 // --- state blocks

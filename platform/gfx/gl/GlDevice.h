@@ -4,7 +4,7 @@
 //
 // What it keeps: the render and texture-stage states as set, references to the textures bound to
 // the stages, to the render target and its depth surface, to the stream's vertex buffer, and the
-// recorded state blocks. GL state is set afresh from these before every draw, clear and copy.
+// recorded state blocks. Before every draw GL is sent the states that changed since the last one.
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlContext.h"
@@ -23,6 +23,7 @@ namespace gfx {
 struct GlOptions;
 class GlSurface;
 class GlTexture;
+class GlQuery;
 class GlVertexBuffer;
 
 // Where present() puts a width x height back buffer in a drawable area (pixels from the top-left):
@@ -66,6 +67,9 @@ public:
     Result copyRects(Surface* source, const Rect* rects, uint32_t rectCount, Surface* destination,
                      const Point* points) override;
 
+    Result createOcclusionQuery(Query** query) override;
+    Result setPredication(Query* query) override;
+
     Result beginStateBlock() override;
     Result endStateBlock(StateBlock* block) override;
     Result captureStateBlock(StateBlock block) override;
@@ -76,15 +80,22 @@ private:
     ~GlDevice() override;
 
     void setDefaultStates();
+    void setPresentation();
     // Binds the render-target framebuffer with the current target and depth surface attached.
     bool bindTarget();
     void copyOne(GlSurface* source, const Rect& from, GlSurface* destination, Point to);
     GlStateBlock* stateBlock(StateBlock block);
+    GLuint vertexArrayFor(uint32_t fvf, uint32_t stride);
 
     ContextRef context_;
     win::Window* window_ = nullptr;
     std::unique_ptr<GlProgram> program_;
-    GLuint vertexArray_ = 0;
+    struct VertexLayout {
+        uint32_t fvf;
+        uint32_t stride;
+        GLuint vertexArray;
+    };
+    std::vector<VertexLayout> layouts_;   // one vertex array per layout drawn so far
     GLuint vertexBuffer_ = 0;
     GLuint targetFramebuffer_ = 0;
 
@@ -105,6 +116,9 @@ private:
     uint32_t textureMem_ = 0;
     bool renderTargetTextures_ = true;
     bool inScene_ = false;
+    bool targetComplete_ = false;   // the framebuffer as setRenderTarget left it
+    bool occlusionQueries_ = true;
+    GlQuery* predicate_ = nullptr;   // draws wait on its answer; null: draws always
 
     std::vector<GlStateBlock> blocks_;
     GlStateBlock recording_;

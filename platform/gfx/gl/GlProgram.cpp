@@ -258,82 +258,117 @@ void GlProgram::apply(const DrawStates& states)
     const uint32_t* ts = states.stage0;
     auto render = [rs](RenderState state) { return rs[static_cast<uint32_t>(state)]; };
     auto stage = [ts](StageState state) { return static_cast<GLint>(ts[static_cast<uint32_t>(state)]); };
+    // Only the calls whose values changed since the last draw reach GL.
+    auto changed = [this](GlSlot slot, uint64_t value) { return cache_.change(slot, value); };
 
     glUseProgram(program_);
-    glUniform2f(targetSize_, static_cast<float>(states.targetWidth), static_cast<float>(states.targetHeight));
+    if (changed(GlSlot::TargetSize, packSlot(states.targetWidth, states.targetHeight)))
+        glUniform2f(targetSize_, static_cast<float>(states.targetWidth), static_cast<float>(states.targetHeight));
     const bool textureBound = states.texture != 0;
     const StageOperation colour = stageOperation(ts, StageState::ColorOp, StageState::ColorArg1,
                                                  StageState::ColorArg2, textureBound);
     const StageOperation alpha = stageOperation(ts, StageState::AlphaOp, StageState::AlphaArg1,
                                                 StageState::AlphaArg2, textureBound);
-    glUniform3i(colorStage_, colour.operation, colour.argument1, colour.argument2);
-    glUniform3i(alphaStage_, alpha.operation, alpha.argument1, alpha.argument2);
-    glUniform1i(fog_, render(RenderState::FogEnable) ? 1 : 0);
+    if (changed(GlSlot::ColorStage, packSlot(colour.operation, colour.argument1, colour.argument2)))
+        glUniform3i(colorStage_, colour.operation, colour.argument1, colour.argument2);
+    if (changed(GlSlot::AlphaStage, packSlot(alpha.operation, alpha.argument1, alpha.argument2)))
+        glUniform3i(alphaStage_, alpha.operation, alpha.argument1, alpha.argument2);
+    if (changed(GlSlot::Fog, render(RenderState::FogEnable) ? 1 : 0))
+        glUniform1i(fog_, render(RenderState::FogEnable) ? 1 : 0);
     const uint32_t fogColor = render(RenderState::FogColor);
-    glUniform3f(fogColor_, ((fogColor >> 16) & 0xFF) / 255.0f, ((fogColor >> 8) & 0xFF) / 255.0f,
-                (fogColor & 0xFF) / 255.0f);
-    glUniform3i(alphaTest_, render(RenderState::AlphaTestEnable) ? 1 : 0,
-                static_cast<GLint>(render(RenderState::AlphaFunc)),
-                static_cast<GLint>(render(RenderState::AlphaRef) & 0xFF));
+    if (changed(GlSlot::FogColor, fogColor & 0xFFFFFF))
+        glUniform3f(fogColor_, ((fogColor >> 16) & 0xFF) / 255.0f, ((fogColor >> 8) & 0xFF) / 255.0f,
+                    (fogColor & 0xFF) / 255.0f);
+    const uint32_t alphaTest = render(RenderState::AlphaTestEnable) ? 1 : 0;
+    if (changed(GlSlot::AlphaTest, packSlot(alphaTest, render(RenderState::AlphaFunc), render(RenderState::AlphaRef) & 0xFF)))
+        glUniform3i(alphaTest_, static_cast<GLint>(alphaTest), static_cast<GLint>(render(RenderState::AlphaFunc)),
+                    static_cast<GLint>(render(RenderState::AlphaRef) & 0xFF));
 
     // A stage without a texture samples opaque white, which no operation reads (see above).
+    // Texture uploads bind textures too, so the binding is always made.
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, states.texture ? states.texture : white_);
     glBindSampler(0, sampler_);
-    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER,
-                        stage(StageState::MagFilter) == FilterLinear ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER,
-                        minifyFilter(ts[uint32_t(StageState::MinFilter)], ts[uint32_t(StageState::MipFilter)],
-                                     states.textureHasMips));
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, wrapMode(ts[uint32_t(StageState::AddressU)]));
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, wrapMode(ts[uint32_t(StageState::AddressV)]));
+    const GLint magnify = stage(StageState::MagFilter) == FilterLinear ? GL_LINEAR : GL_NEAREST;
+    if (changed(GlSlot::MagFilter, static_cast<uint64_t>(magnify)))
+        glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, magnify);
+    const GLint minify = minifyFilter(ts[uint32_t(StageState::MinFilter)], ts[uint32_t(StageState::MipFilter)],
+                                      states.textureHasMips);
+    if (changed(GlSlot::MinFilter, static_cast<uint64_t>(minify)))
+        glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, minify);
+    const GLint wrapS = wrapMode(ts[uint32_t(StageState::AddressU)]);
+    if (changed(GlSlot::WrapS, static_cast<uint64_t>(wrapS)))
+        glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, wrapS);
+    const GLint wrapT = wrapMode(ts[uint32_t(StageState::AddressV)]);
+    if (changed(GlSlot::WrapT, static_cast<uint64_t>(wrapT)))
+        glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, wrapT);
 
     // The depth test compares less-or-equal, as the show expects it; without a depth test GL
-    // writes no depth either, as the show expects as well.
-    if (render(RenderState::ZEnable))
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(render(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
-    clipDepthOnlyWhenTested(render(RenderState::ZEnable) && states.targetHasDepth);
-    glDisable(GL_STENCIL_TEST);
-
-    if (render(RenderState::AlphaBlendEnable)) {
-        glEnable(GL_BLEND);
-        glBlendFunc(blendFactor(render(RenderState::SrcBlend), states.targetHasAlpha),
-                    blendFactor(render(RenderState::DestBlend), states.targetHasAlpha));
-    } else {
-        glDisable(GL_BLEND);
+    // writes no depth either, as the show expects as well. The stencil test stays off.
+    if (changed(GlSlot::DepthTest, render(RenderState::ZEnable) ? 1 : 0)) {
+        if (render(RenderState::ZEnable))
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_STENCIL_TEST);
     }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, states.targetHasAlpha ? GL_TRUE : GL_FALSE);
+    if (changed(GlSlot::DepthMask, render(RenderState::ZWriteEnable) ? 1 : 0))
+        glDepthMask(render(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+    const bool depthTested = render(RenderState::ZEnable) && states.targetHasDepth;
+    if (changed(GlSlot::DepthClamp, depthTested ? 0 : 1))
+        clipDepthOnlyWhenTested(depthTested);
+
+    const bool blend = render(RenderState::AlphaBlendEnable) != 0;
+    if (changed(GlSlot::Blend, blend ? 1 : 0)) {
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    }
+    if (blend) {
+        const GLenum source = blendFactor(render(RenderState::SrcBlend), states.targetHasAlpha);
+        const GLenum destination = blendFactor(render(RenderState::DestBlend), states.targetHasAlpha);
+        if (changed(GlSlot::BlendFunc, packSlot(source, destination)))
+            glBlendFunc(source, destination);
+    }
+    const uint32_t channels = render(RenderState::ColorWriteEnable) & (states.targetHasAlpha ? 15u : 7u);
+    if (changed(GlSlot::ColorMask, channels))
+        glColorMask((channels & ColorWriteRed) != 0, (channels & ColorWriteGreen) != 0,
+                    (channels & ColorWriteBlue) != 0, (channels & ColorWriteAlpha) != 0);
 
     // Screen y grows downwards and reaches GL unflipped, so a triangle that is clockwise on the
     // screen is counter-clockwise to GL: GL's front faces are the screen's clockwise ones.
-    glFrontFace(GL_CCW);
-    switch (render(RenderState::CullMode)) {
-    case CullClockwise:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        break;
-    case CullCounterClockwise:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        break;
-    default:
-        glDisable(GL_CULL_FACE);
-        break;
+    const uint32_t cull = render(RenderState::CullMode);
+    if (changed(GlSlot::Cull, cull)) {
+        glFrontFace(GL_CCW);
+        switch (cull) {
+        case CullClockwise:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            break;
+        case CullCounterClockwise:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            break;
+        default:
+            glDisable(GL_CULL_FACE);
+            break;
+        }
     }
-    switch (render(RenderState::FillMode)) {
-    case FillPoint:
-        glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
-        break;
-    case FillWireframe:
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        break;
-    default:
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        break;
+    const uint32_t fill = render(RenderState::FillMode);
+    if (changed(GlSlot::PolygonMode, fill)) {
+        switch (fill) {
+        case FillPoint:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+            break;
+        case FillWireframe:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            break;
+        default:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            break;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Types.h"
 #include "platform/gfx/gl/GlContext.h"
+#include "platform/gfx/gl/GlStateCache.h"
 
 #include <string>
 
@@ -33,6 +34,9 @@ public:
     bool create(std::string* error);
     // Makes the program, texture unit 0 and GL's fixed state ready for a draw with these states.
     void apply(const DrawStates& states);
+    // Called after GL state was set outside apply (clears, copies, presenting): the next apply
+    // sets everything again.
+    void forgetState() { cache_.forget(); }
 
 private:
     GLuint program_ = 0;
@@ -44,6 +48,7 @@ private:
     GLint fog_ = -1;
     GLint fogColor_ = -1;
     GLint alphaTest_ = -1;
+    GlStateCache cache_;
 };
 
 }  // namespace gfx

@@ -356,6 +356,7 @@ RecordingDevice::RecordingDevice(uint32_t width, uint32_t height, Format backBuf
     set(RenderState::FillMode, FillSolid);
     set(RenderState::Lighting, 1);
     set(RenderState::Clipping, 1);
+    set(RenderState::ColorWriteEnable, ColorWriteAll);
     for (uint32_t stage = 0; stage < recordedStageCount; ++stage) {
         auto& states = stageStates_[stage];
         const auto setStage = [&states](StageState state, uint32_t value) { states[static_cast<size_t>(state)] = value; };
@@ -809,6 +810,20 @@ Result RecordingDevice::copyRects(Surface* source, const Rect* rects, uint32_t r
             std::memmove(to->pixel(x, y + row - top), from->pixel(left, row), static_cast<size_t>((right - left) * size));
     }
     return record("copyRects", std::move(args), Ok);
+}
+
+// --- occlusion queries
+
+Result RecordingDevice::createOcclusionQuery(Query** query)
+{
+    if (query)
+        *query = nullptr;
+    return NotAvailable;
+}
+
+Result RecordingDevice::setPredication(Query* /*query*/)
+{
+    return NotAvailable;
 }
 
 // --- state blocks

@@ -154,6 +154,9 @@ public:
     Result setRenderTarget(Surface* target, Surface* depthStencil) override;
     Result copyRects(Surface* source, const Rect* rects, uint32_t rectCount, Surface* destination,
                      const Point* points) override;
+    // No occlusion queries: callers take their read-back path.
+    Result createOcclusionQuery(Query** query) override;
+    Result setPredication(Query* query) override;
     Result beginStateBlock() override;
     Result endStateBlock(StateBlock* block) override;
     Result captureStateBlock(StateBlock block) override;

@@ -3,6 +3,8 @@
 // device.
 
 #include "pipeline/SceneRenderer.h"
+#include "timeline/Demo.h"
+#include "timeline/UnseenDraw.h"
 #include "platform/gfx/recording/RecordingDevice.h"
 #include "platform/system/Clock.h"
 #include "GlRenderFixture.h"
@@ -169,6 +171,85 @@ TEST_F(FlareTest, NearerFlareIsBrighterInFog)
     // Fog factors 102 and 51; the front and back pairs of the square both add.
     EXPECT_TRUE(colorNear(nearer, 0xCCCCCC, 6));
     EXPECT_TRUE(colorNear(farther, 0x666666, 6));
+}
+
+// Where the device counts the probe's pixels itself, frames and fades are those of the read-back.
+TEST_F(FlareTest, CountedProbeGivesTheFramesAndFadesOfTheReadBack)
+{
+    struct Frame {
+        std::vector<uint32_t> pixels;
+        double brightness;
+    };
+    const auto play = [this](bool queries, bool slow) {
+        gfx::GlOptions options;
+        options.occlusionQueries = queries;
+        EXPECT_TRUE(makeDevice(options));
+        probe = nullptr;
+        white = nullptr;
+        LensFlare& flare = addFlare(100, 0, 200);
+        scene().slowFlares = slow;
+        SceneObject& occluder = fixture->addSquare(10, 100, 0x00FF00, true, false, false, 0.0, nullptr, {300, 0, 0});
+        std::vector<Frame> frames;
+        const struct {
+            uint32_t time;
+            bool hidden;
+        } steps[] = {{1000, false}, {2000, true}, {2250, true}, {2600, true}, {3000, false}, {3250, false}, {4000, false}};
+        for (const auto& step : steps) {
+            now = step.time;
+            occluder.position[0] = step.hidden ? 0.0 : 300.0;
+            drawFrame();
+            Frame frame{{}, flare.brightness};
+            for (int32_t y = 0; y < Height; y += 2)
+                for (int32_t x = 0; x < Width; x += 2)
+                    frame.pixels.push_back(pixel(x, y));
+            frames.push_back(frame);
+        }
+        probe->release();
+        white->release();
+        probe = nullptr;
+        white = nullptr;
+        return frames;
+    };
+    for (const bool slow : {false, true}) {
+        const std::vector<Frame> readBack = play(false, slow);
+        const std::vector<Frame> counted = play(true, slow);
+        ASSERT_EQ(readBack.size(), counted.size());
+        for (size_t i = 0; i < readBack.size(); ++i) {
+            EXPECT_EQ(readBack[i].brightness, counted[i].brightness) << "frame " << i << (slow ? " slow" : "");
+            EXPECT_TRUE(readBack[i].pixels == counted[i].pixels) << "frame " << i << (slow ? " slow" : "");
+        }
+    }
+}
+
+// Drawing the scenes unseen at the end of loading leaves the screen and every fade as it found them.
+TEST_F(FlareTest, DrawingScenesUnseenKeepsTheScreenAndTheFades)
+{
+    LensFlare& flare = addFlare(100, 0, 200);
+    scene().slowFlares = true;
+    fixture->addSquare(10, 100, 0x00FF00, true, false, false, 0.0, nullptr, {0, 0, 0});   // hides the flare
+    device->clear(gfx::ClearTarget | gfx::ClearZBuffer, 0x123456, 1.0f, 0);
+    flare.brightness = 0.75;
+    Demo demo;
+    demo.device = device;
+    demo.depthFormat = gfx::Format::D24S8;
+    appendScene(demo.scenes, &scene());
+    gfx::Surface* screen = nullptr;
+    device->renderTarget(&screen);
+
+    drawScenesUnseen(demo);
+
+    EXPECT_EQ(pixel(CentreX, CentreY), 0x123456u);
+    EXPECT_EQ(pixel(0, 0), 0x123456u);
+    EXPECT_EQ(flare.fadeOutStart, -1.0) << "the hidden flare started no fade";
+    EXPECT_EQ(flare.fadeInStart, -1.0);
+    EXPECT_EQ(flare.brightness, 0.75);
+    EXPECT_FALSE(flare.visibilityPending);
+    gfx::Surface* target = nullptr;
+    device->renderTarget(&target);
+    EXPECT_EQ(target, screen) << "the back buffer is the target again";
+    target->release();
+    screen->release();
+    demo.scenes.head = demo.scenes.tail = nullptr;   // the fixture owns the scene
 }
 
 // The probe on the recording device: where it reads and how wide its pixel is.

@@ -1,0 +1,88 @@
+#include "timeline/UnseenDraw.h"
+
+#include "pipeline/SceneRenderer.h"
+#include "timeline/Demo.h"
+
+#include <vector>
+
+namespace {
+
+// What drawing a scene changes that its next draw reads: the fade state of its lens flares and
+// the frame it was last drawn at.
+class SceneSnapshot {
+public:
+    explicit SceneSnapshot(Scene& scene) : scene_(scene), frame_(scene.currentFrame)
+    {
+        for (ObjectGroup* group : scene.groups())
+            for (SceneObject* object = group->head; object != nullptr; object = object->next)
+                if (object->kind() == 1) {
+                    auto* flare = static_cast<LensFlare*>(object);
+                    flares_.push_back({flare, flare->fadeOutStart, flare->fadeInStart, flare->brightness,
+                                       flare->fadeStartBrightness});
+                }
+    }
+    void restore()
+    {
+        scene_.currentFrame = frame_;
+        for (const Flare& saved : flares_) {
+            saved.flare->settleVisibility();
+            saved.flare->fadeOutStart = saved.fadeOutStart;
+            saved.flare->fadeInStart = saved.fadeInStart;
+            saved.flare->brightness = saved.brightness;
+            saved.flare->fadeStartBrightness = saved.fadeStartBrightness;
+        }
+    }
+
+private:
+    struct Flare {
+        LensFlare* flare;
+        double fadeOutStart, fadeInStart, brightness, fadeStartBrightness;
+    };
+    Scene& scene_;
+    double frame_;
+    std::vector<Flare> flares_;
+};
+
+}  // namespace
+
+void drawScenesUnseen(Demo& demo)
+{
+    gfx::Device* device = demo.device;
+    if (device == nullptr || demo.scenes.head == nullptr)
+        return;
+    gfx::DisplayMode mode;
+    device->displayMode(&mode);
+    gfx::Texture* target = nullptr;
+    gfx::Surface* targetSurface = nullptr;
+    gfx::Surface* depth = nullptr;
+    gfx::Surface* screen = nullptr;
+    gfx::Surface* screenDepth = nullptr;
+    device->renderTarget(&screen);
+    device->depthStencilSurface(&screenDepth);
+    const bool ready =
+        screen != nullptr && !gfx::failed(device->createTexture(mode.width, mode.height, 1, gfx::UsageRenderTarget,
+                                                               mode.format, gfx::Pool::Default, &target)) &&
+        !gfx::failed(target->surfaceLevel(0, &targetSurface)) &&
+        (demo.depthFormat == gfx::Format::Unknown ||
+         !gfx::failed(device->createDepthStencilSurface(mode.width, mode.height, demo.depthFormat, &depth))) &&
+        !gfx::failed(device->setRenderTarget(targetSurface, depth));
+    if (ready) {
+        const uint32_t fogColor = device->renderState(gfx::RenderState::FogColor);
+        device->beginScene();
+        for (Scene* scene = demo.scenes.head; scene != nullptr; scene = scene->next) {
+            if (scene->device != device)
+                continue;
+            SceneSnapshot snapshot(*scene);
+            renderSceneFrame(*scene, 0.0);
+            snapshot.restore();
+        }
+        device->endScene();
+        device->setRenderState(gfx::RenderState::FogColor, fogColor);
+        device->setRenderTarget(screen, screenDepth);
+    }
+    for (gfx::Resource* made : {static_cast<gfx::Resource*>(targetSurface), static_cast<gfx::Resource*>(target),
+                                static_cast<gfx::Resource*>(depth), static_cast<gfx::Resource*>(screen),
+                                static_cast<gfx::Resource*>(screenDepth)})
+        if (made != nullptr)
+            made->release();
+}
