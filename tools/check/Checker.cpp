@@ -35,8 +35,7 @@ void runLoadingPassThrough(Demo& demo, CheckLoadCommands& commands, const std::s
         if (runLoadingPass(demo, commands, failure))
             break;
         failure.line += linesBefore;
-        findings.error(scriptName, failure.line, describeScriptProblem(failure, "").substr(
-                                                     std::to_string(failure.line).size() + 3));
+        findings.error(scriptName, failure.line, describeCommandProblem(failure));
         // Go on after the failed line.
         size_t next = from;
         for (int32_t line = linesBefore; line < failure.line && next != std::string_view::npos; ++line) {
@@ -48,8 +47,10 @@ void runLoadingPassThrough(Demo& demo, CheckLoadCommands& commands, const std::s
             break;
         from = next;
         linesBefore = failure.line;
+        commands.lineOffset = linesBefore;
     }
     demo.script = script;
+    commands.lineOffset = 0;
 }
 
 }  // namespace

@@ -331,7 +331,8 @@ bool LightWaveCheck::checkScene(const std::string& path, bool keysOnly, std::vec
                 objectsOpen = false;
             }
             const ObjectFacts& facts = checkObject(lookup.path, keysOnly);
-            surfaces.push_back(facts.surface);
+            if (!keysOnly)
+                surfaces.push_back(facts.surface);
             lastObjectRadius = facts.radius;
             objectPending = true;
         } else if (keyword == "ObjectMotion" && objectPending) {

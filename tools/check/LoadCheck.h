@@ -45,7 +45,10 @@ public:
     bool setUpCrossfader(Demo&, std::string&) override { return true; }
     void setUpFader(Demo&) override {}
     void touchPicture(Demo&, Picture&) override {}
-    void atScriptLine(int32_t line) override { line_ = line; }
+    void atScriptLine(int32_t line) override { line_ = line + lineOffset; }
+
+    // Lines before the text the loading pass reads (it is run again after a line that fails it).
+    int32_t lineOffset = 0;
 
     std::vector<DefinedName> scenes;
     std::vector<DefinedName> pictures;

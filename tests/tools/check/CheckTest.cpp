@@ -192,6 +192,9 @@ TEST_F(CheckTest, EachScriptMistakeIsFoundOnItsLine)
         {"a repeat that hits the line cap", "repeat 100000 0\nfadeto 0 0 1\nendrepeat\n",
          {"show.txt:6: warning: repeat: the block reaches the timeline's limit of 100000 lines read: the rest of its "
           "repeats and every line after it are not read"}},
+        {"a line that fails the load, then another problem", "loadpict k green data\\pic.jpg\nloadpic q data\\x.jpg\n",
+         {"show.txt:6: error: loadpict k: the colour key \"green\" is not a hexadecimal number",
+          "show.txt:7: error: loadpic q: data\\x.jpg: no such file"}},
         {"setfont without its keymap", "setfont font logo\n",
          {"show.txt:6: error: setfont font: no keymap named \"font\" is loaded before this line"}},
     };
