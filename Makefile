@@ -6,7 +6,7 @@ TOUR_DIR     ?= $(BUILD)/tour
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build test test-sanitize content tour-content play bench clean
+.PHONY: all deps configure build test test-sanitize content tour-content play check bench clean
 
 all: build
 
@@ -48,6 +48,10 @@ tour-content: build
 
 play: content
 	cd $(SHOW_DIR) && ../app/sarvelin x 1024 768 32 window 0
+
+# The checker over the built-in show and its made content.
+check: content
+	cd $(SHOW_DIR) && ../tools/check/sarvelin-check
 
 bench: build
 	@for b in $(BUILD)/bench/sarvelin-bench-*; do [ -x "$$b" ] && "$$b"; done

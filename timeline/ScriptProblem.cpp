@@ -6,15 +6,17 @@ std::string describeScriptProblem(const ScriptProblem& problem, std::string_view
 {
     if (problem.line <= 0)
         return problem.reason;
-    std::string text(scriptName);
-    text += ':' + std::to_string(problem.line) + ": ";
-    if (!problem.command.empty()) {
-        text += problem.command;
-        if (!problem.name.empty())
-            text += ' ' + problem.name;
-        text += ": ";
-    }
-    return text + problem.reason;
+    return std::string(scriptName) + ':' + std::to_string(problem.line) + ": " + describeCommandProblem(problem);
+}
+
+std::string describeCommandProblem(const ScriptProblem& problem)
+{
+    if (problem.command.empty())
+        return problem.reason;
+    std::string text = problem.command;
+    if (!problem.name.empty())
+        text += ' ' + problem.name;
+    return text + ": " + problem.reason;
 }
 
 int32_t ScriptLines::lineAt(size_t position)

@@ -20,6 +20,8 @@ struct ScriptProblem {
 // command), or the reason alone for a problem of no line.
 // The built-in script is named builtinScriptName.
 std::string describeScriptProblem(const ScriptProblem& problem, std::string_view scriptName);
+// The same without the script and line: "<command> <name>: <reason>", or the reason alone.
+std::string describeCommandProblem(const ScriptProblem& problem);
 
 // The line numbers (from 1) of positions in a script. Lines end with LF (the passes see CR LF,
 // whose LF ends the line). Counting goes on from the position asked last, so a walk forwards costs

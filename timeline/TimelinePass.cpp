@@ -88,7 +88,10 @@ struct RepeatBlock {
 
 class TimelineReader {
 public:
-    TimelineReader(Demo& demo, std::string_view text) : demo_(demo), text_(text) {}
+    TimelineReader(Demo& demo, std::string_view text, TimelineListener* listener)
+        : demo_(demo), text_(text), listener_(listener)
+    {
+    }
 
     std::optional<ScriptProblem> run()
     {
@@ -100,7 +103,11 @@ public:
             if (!scanner.word(word))
                 return std::nullopt;     // only blanks are left
             position_ = scanner.position();
-            if (!carryOut(findTimedCommand(word)))
+            const TimedCommand command = findTimedCommand(word);
+            const bool more = carryOut(command);
+            if (listener_ && command != TimedCommand::None)
+                listener_->commandCarriedOut(wordStart_);
+            if (!more)
                 return std::nullopt;
         }
         ScriptScanner rest(text_, position_);
@@ -382,6 +389,7 @@ private:
 
     Demo& demo_;
     std::string_view text_;
+    TimelineListener* listener_;
     size_t position_ = 0;
     size_t wordStart_ = 0;      // where the command word being carried out starts
     int32_t base_ = 0;
@@ -390,7 +398,7 @@ private:
 
 }  // namespace
 
-std::optional<ScriptProblem> runTimelinePass(Demo& demo, std::string_view script)
+std::optional<ScriptProblem> runTimelinePass(Demo& demo, std::string_view script, TimelineListener* listener)
 {
-    return TimelineReader(demo, script).run();
+    return TimelineReader(demo, script, listener).run();
 }

@@ -21,7 +21,17 @@ std::vector<std::string_view> timedCommandWords();
 // count) is read only this far.
 constexpr int32_t timelineLineLimit = 100000;
 
+// Told of every timed command the pass carries out, as it goes: where the command's word starts in
+// the script. A command read again in a repeat block is told again. The show needs none; a tool
+// that reports by script line does.
+class TimelineListener {
+public:
+    virtual ~TimelineListener() = default;
+    virtual void commandCarriedOut(size_t wordPosition) = 0;
+};
+
 // Reads the script's timed commands into the demo's event lists. Returns a notice when the pass
 // stopped at the line limit: on the line of the repeat whose block reached it (or, with no block
 // open, on the line where reading stopped), saying that the rest was not read. The show plays on.
-std::optional<ScriptProblem> runTimelinePass(Demo& demo, std::string_view script);
+std::optional<ScriptProblem> runTimelinePass(Demo& demo, std::string_view script,
+                                             TimelineListener* listener = nullptr);

@@ -14,6 +14,7 @@
 #include "tools/ToolTestSupport.h"
 #include "tools/capture/Capture.h"
 #include "tools/capture/ContactSheet.h"
+#include "tools/check/Checker.h"
 #include "tools/showmaker/Generate.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,20 @@ TEST_F(ShowEndToEnd, TheBuiltInScriptLoadsEveryFileTheContentMakerWrote)
     audio::setManualOutput(false);
     releaseEventLists(demo);
     releaseGraphics(graphics);
+}
+
+TEST_F(ShowEndToEnd, TheBuiltInShowChecksClean)
+{
+    CheckOptions options;
+    options.folder = root().string();
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(runCheck(options, out), 0);
+    std::rewind(out);
+    char line[1024] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    EXPECT_STREQ(line, "no problems found\n");
+    std::fclose(out);
 }
 
 TEST_F(ShowEndToEnd, ThePlayerStartedNearTheEndExitsWithStatusOneAtTheExitTickAndSaysNothing)

@@ -81,6 +81,36 @@ TEST_F(TimelinePassTest, AnEnormousRepeatCountStopsAtTheLineLimit)
     EXPECT_LE(test.demo.playScenes.count, timelineLineLimit);
 }
 
+TEST_F(TimelinePassTest, ReachingTheLineLimitGivesOneNoticeOnTheLineWhereReadingStopped)
+{
+    std::string manyLines;
+    for (int32_t i = 0; i <= timelineLineLimit; ++i)
+        manyLines += "fadeto 0 0 1\n";
+    const struct {
+        const char* what;
+        std::string script;
+        const char* expected;   // empty: no notice
+        int32_t exitTick;       // the exit after the block or the many lines is not read
+    } cases[] = {
+        {"a repeat block", "exit 5\n\nrepeat 200000 1\nplayscene a 0 1\nendrepeat\nexit 100\n",
+         "s:3: repeat: the block reaches the timeline's limit of 100000 lines read: the rest of its repeats and "
+         "every line after it are not read",
+         5},
+        {"a script of more lines than the limit", manyLines + "exit 100\n",
+         "s:100001: the timeline's limit of 100000 lines read is reached here: this line and every line after it "
+         "are not read",
+         -1},
+        {"a block that ends within the limit", "repeat 1000 1\nplayscene a 0 1\nendrepeat\nexit 100\n", "", 100},
+    };
+    for (const auto& c : cases) {
+        TestDemo fresh;
+        const std::string script = crlf(c.script);
+        const std::optional<ScriptProblem> notice = runTimelinePass(fresh.demo, script);
+        EXPECT_EQ(notice ? describeScriptProblem(*notice, "s") : "", c.expected) << c.what;
+        EXPECT_EQ(fresh.demo.exitTick, c.exitTick) << c.what;
+    }
+}
+
 TEST_F(TimelinePassTest, ScanningStopsAtTheFirstFieldThatDoesNotFit)
 {
     read("crossfade b 10 20 x 9\n"      // speed does not fit: speed and offset keep their defaults

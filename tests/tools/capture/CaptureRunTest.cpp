@@ -271,6 +271,22 @@ TEST_F(CaptureRun, WritesAContactSheetOfTheExpectedSize)
     EXPECT_EQ(be32(20), 120u + static_cast<uint32_t>(layout.labelHeight));
 }
 
+TEST_F(CaptureRun, ARepeatThatReachesTheLineLimitIsToldOnceAndTheCaptureGoesOn)
+{
+    tooltest::writeFile(folder.file("capped.txt"), "loadscene black data\\black.lws\r\nplayscene black 0 0.1\r\n"
+                                                   "repeat 100000 0\r\nfadeto 000000 0 1\r\nendrepeat\r\n");
+    options.scriptFile = "capped.txt";
+    options.to = 4;
+    RecordingSink sink;
+    testing::internal::CaptureStderr();
+    const int status = capture(sink);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, "sarvelin-capture: capped.txt:3: repeat: the block reaches the timeline's limit of 100000 lines "
+                       "read: the rest of its repeats and every line after it are not read\n");
+    EXPECT_EQ(sink.frames.size(), 2u);
+}
+
 TEST_F(CaptureRun, FailuresEndTheCaptureWithStatusOne)
 {
     struct Case {

@@ -1,0 +1,153 @@
+#include "tools/check/Checker.h"
+
+#include "timeline/BuiltinScript.h"
+#include "timeline/Demo.h"
+#include "timeline/LoadingPass.h"
+#include "timeline/ScriptFile.h"
+#include "timeline/TimelinePass.h"
+#include "tools/check/LightWaveCheck.h"
+#include "tools/check/LoadCheck.h"
+#include "tools/check/ScriptLineCheck.h"
+#include "tools/check/TimelineCheck.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+int failWith(const std::string& message)
+{
+    std::fprintf(stderr, "sarvelin-check: %s\n", message.c_str());
+    return 1;
+}
+
+// Runs the loading pass to the script's end. A line whose fields fail the player's load (a name
+// too long, a colour key that is not a number) is an error, and the pass goes on after it.
+void runLoadingPassThrough(Demo& demo, CheckLoadCommands& commands, const std::string& scriptName,
+                           Findings& findings)
+{
+    const std::string_view script = demo.script;
+    size_t from = 0;
+    int32_t linesBefore = 0;
+    for (;;) {
+        demo.script = script.substr(from);
+        ScriptProblem failure;
+        if (runLoadingPass(demo, commands, failure))
+            break;
+        failure.line += linesBefore;
+        findings.error(scriptName, failure.line, describeCommandProblem(failure));
+        // Go on after the failed line.
+        size_t next = from;
+        for (int32_t line = linesBefore; line < failure.line && next != std::string_view::npos; ++line) {
+            next = script.find('\n', next);
+            if (next != std::string_view::npos)
+                ++next;
+        }
+        if (next == std::string_view::npos || next >= script.size())
+            break;
+        from = next;
+        linesBefore = failure.line;
+        commands.lineOffset = linesBefore;
+    }
+    demo.script = script;
+    commands.lineOffset = 0;
+}
+
+}  // namespace
+
+bool parseCheckOptions(const std::vector<std::string>& arguments, CheckOptions& options, std::string* error)
+{
+    bool haveFolder = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return true;
+        }
+        if (argument == "--script") {
+            if (i + 1 >= arguments.size()) {
+                *error = "--script needs a file name";
+                return false;
+            }
+            options.scriptFile = arguments[++i];
+        } else if (argument.rfind("--", 0) == 0) {
+            *error = "unknown option " + argument + " (see --help)";
+            return false;
+        } else if (haveFolder) {
+            *error = "one folder only: " + options.folder + " and " + argument;
+            return false;
+        } else {
+            options.folder = argument;
+            haveFolder = true;
+        }
+    }
+    return true;
+}
+
+const char* checkHelpText()
+{
+    return "usage: sarvelin-check [--script FILE] [FOLDER]\n"
+           "\n"
+           "Checks a show without playing it: runs the script's timeline and loading passes, looks\n"
+           "for every file they name and reads it (pictures, keymaps, texts, music, LightWave scenes\n"
+           "and objects) without opening a window, and prints one line per problem:\n"
+           "\n"
+           "  FILE:LINE: error: ...      the show fails to load, or a command does not do what it says\n"
+           "  FILE:LINE: warning: ...    the show plays, but not as the script or the files suggest\n"
+           "\n"
+           "then a summary line. The built-in script is named <built-in>; object files, which have\n"
+           "no lines, are named with the chunk in the message.\n"
+           "\n"
+           "  --script FILE   check the script in FILE instead of the built-in show\n"
+           "  FOLDER          the show's folder, which holds its data folder (default: the current\n"
+           "                  folder); files named by the script are looked for relative to it\n"
+           "  --help          show this text\n"
+           "\n"
+           "Exit status 1 when there is an error, 0 otherwise.\n";
+}
+
+int runCheck(const CheckOptions& options, std::FILE* out)
+{
+    std::string script = builtinScript;
+    std::string scriptName(builtinScriptName);
+    if (!options.scriptFile.empty()) {
+        std::string why;
+        if (!readScriptFile(options.scriptFile, &script, &why))
+            return failWith("cannot read the script " + options.scriptFile + ": " + why);
+        scriptName = options.scriptFile;
+    }
+    const std::filesystem::path previous = std::filesystem::current_path();
+    if (!options.folder.empty()) {
+        std::error_code error;
+        std::filesystem::current_path(options.folder, error);
+        if (error)
+            return failWith("cannot work in the folder " + options.folder + ": " + error.message());
+    }
+
+    Findings findings;
+    checkScriptLines(script, scriptName, findings);
+
+    Demo demo;
+    demo.script = std::string_view(script).substr(0, script.find('\0'));
+    EventLines lines(demo, demo.script);
+    if (const std::optional<ScriptProblem> limit = runTimelinePass(demo, demo.script, &lines))
+        findings.warning(scriptName, limit->line, limit->command + ": " + limit->reason);
+    LightWaveCheck lightWave(findings);
+    CheckLoadCommands commands(scriptName, findings, lightWave);
+    runLoadingPassThrough(demo, commands, scriptName, findings);
+    checkTimeline(demo, lines, commands, scriptName, findings);
+    releaseEventLists(demo);
+
+    std::error_code ignored;
+    std::filesystem::current_path(previous, ignored);
+
+    // Files found in the show's folder are named from where the checker was started.
+    Findings shown;
+    for (Finding finding : findings.all()) {
+        if (finding.file != scriptName && !options.folder.empty())
+            finding.file = (std::filesystem::path(options.folder) / finding.file).lexically_normal().string();
+        shown.add(std::move(finding));
+    }
+    shown.print(out);
+    return shown.errors() > 0 ? 1 : 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// sarvelin-check: reads a show the way the player would, without opening a window, and lists
+// every problem it finds (Findings.h) with a summary line. Both passes run over the script; every
+// file they name is looked for and read (pictures decoded, keymaps parsed, scenes and objects read),
+// nothing is loaded onto a device.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct CheckOptions {
+    std::string scriptFile;     // empty: the built-in script
+    std::string folder;         // the show's folder (holding data\...); empty: the current folder
+    bool help = false;
+};
+
+// False, with the reason in *error, for an unknown option or a missing value.
+bool parseCheckOptions(const std::vector<std::string>& arguments, CheckOptions& options, std::string* error);
+const char* checkHelpText();
+
+// Checks the show and prints the findings and the summary on out. Returns the exit status: 1
+// when there is an error (or the script or folder cannot be read, said on stderr), 0 otherwise.
+int runCheck(const CheckOptions& options, std::FILE* out);
