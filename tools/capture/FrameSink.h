@@ -26,4 +26,6 @@ public:
                       std::string* error) = 0;
     // After the last frame.
     virtual bool finish(std::string* error) = 0;
+    // What was written, for the summary line after a capture ("video 12.5 MB"); empty for none.
+    virtual std::string written() const { return {}; }
 };

@@ -6,5 +6,11 @@
 
 #include <string>
 
+// How hard zlib works. Small: libpng's defaults (every row filter tried, level 6). Fast: the "up"
+// filter and level 1 with run-length matching, several times quicker at a few per cent more
+// bytes; for frames written as fast as they are drawn.
+enum class PngCompression { Small, Fast };
+
 // False with *error naming the file and the reason when it cannot be written.
-bool writePng(const std::string& path, const FrameImage& image, std::string* error);
+bool writePng(const std::string& path, const FrameImage& image, std::string* error,
+              PngCompression compression = PngCompression::Small);

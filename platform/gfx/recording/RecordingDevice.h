@@ -154,6 +154,8 @@ public:
     Result setRenderTarget(Surface* target, Surface* depthStencil) override;
     Result copyRects(Surface* source, const Rect* rects, uint32_t rectCount, Surface* destination,
                      const Point* points) override;
+    // Copies at once: this device has no drawing to wait for.
+    Result renderTargetData(Surface* source, Surface* destination) override;
     Result beginStateBlock() override;
     Result endStateBlock(StateBlock* block) override;
     Result captureStateBlock(StateBlock block) override;
