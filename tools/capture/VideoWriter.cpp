@@ -71,6 +71,9 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
     if (avformat_alloc_output_context2(&format_, nullptr, matroska ? "matroska" : "mp4", path.c_str()) < 0 ||
         !format_)
         return fail(error, path, matroska ? "no Matroska writer in libavformat" : "no MP4 writer in libavformat");
+    // Matroska draws its segment and track ids at random unless asked to be exact.
+    if (matroska)
+        format_->flags |= AVFMT_FLAG_BITEXACT;
 
     const AVCodec* videoCodec = findVideoEncoder(quality.lossless, matroska);
     const AVCodec* soundCodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
