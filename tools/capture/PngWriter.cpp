@@ -36,7 +36,8 @@ bool writeRows(FILE* file, const FrameImage& image, png_bytep* rows, PngCompress
     if (compression == PngCompression::Fast) {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
         png_set_compression_level(png, 1);
-        png_set_compression_strategy(png, Z_RLE);
+        png_set_compression_strategy(png, Z_HUFFMAN_ONLY);
+        png_set_compression_mem_level(png, 9);
     }
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

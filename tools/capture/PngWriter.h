@@ -7,8 +7,8 @@
 #include <string>
 
 // How hard zlib works. Small: libpng's defaults (every row filter tried, level 6). Fast: the "up"
-// filter and level 1 with run-length matching, several times quicker at a few per cent more
-// bytes; for frames written as fast as they are drawn.
+// filter and Huffman coding alone, about eight times quicker for a sixth more bytes on the show's
+// frames; for frames written as fast as they are drawn. Either is a lossless PNG.
 enum class PngCompression { Small, Fast };
 
 // False with *error naming the file and the reason when it cannot be written.
