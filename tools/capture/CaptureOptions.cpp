@@ -162,7 +162,7 @@ const char* captureHelpText()
            "Video encoding:\n"
            "  --preset NAME      x264's speed preset: ultrafast, superfast, veryfast, faster, fast,\n"
            "                     medium, slow, slower, veryslow or placebo. Slower presets make\n"
-           "                     smaller files of the same quality. (default veryfast)\n"
+           "                     smaller files of the same quality. (default superfast)\n"
            "  --crf N            quality from 0 (best, largest) to 51 (worst); 18 looks like the\n"
            "                     frames themselves (default 18)\n"
            "  --lossless         lossless video: H.264 at quantiser 0, or FFV1 when FILE ends in .mkv;\n"

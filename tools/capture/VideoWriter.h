@@ -21,7 +21,7 @@ struct SwsContext;
 
 // How the pictures are encoded.
 struct VideoQuality {
-    std::string preset = "veryfast";    // x264's speed preset, "ultrafast" to "placebo"
+    std::string preset = "superfast";   // x264's speed preset, "ultrafast" to "placebo"
     int crf = 18;                       // x264's constant rate factor: 0 best, 51 worst
     bool lossless = false;              // decoded pictures equal the YUV pictures encoded
 };

@@ -58,7 +58,7 @@ TEST(CaptureOptions, DefaultsCaptureTheWholeShowAtSixtyFramesPerSecond)
     EXPECT_EQ(options.to, -1);
     EXPECT_TRUE(options.scriptFile.empty());
     EXPECT_EQ(options.sheetEvery, 200);
-    EXPECT_EQ(options.video.preset, "veryfast");
+    EXPECT_EQ(options.video.preset, "superfast");
     EXPECT_EQ(options.video.crf, 18);
     EXPECT_FALSE(options.video.lossless);
 }
