@@ -132,6 +132,11 @@ public:
     // position.
     virtual Result copyRects(Surface* source, const Rect* rects, uint32_t rectCount, Surface* destination,
                              const Point* points) = 0;
+    // Starts copying the whole render-target surface `source` into `destination`, an image surface
+    // of the same size and format, and returns without waiting for the drawing to finish; locking
+    // the destination waits for the copy. A few destinations used in turn read one frame back
+    // while the next one draws.
+    virtual Result renderTargetData(Surface* source, Surface* destination) = 0;
 
     // --- occlusion queries (NotAvailable on a device without them)
     virtual Result createOcclusionQuery(Query** query) = 0;

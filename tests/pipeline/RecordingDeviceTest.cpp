@@ -194,6 +194,27 @@ TEST_F(RecordingDeviceTest, CopyRectsCopiesPixelsBetweenSurfacesOfOneFormat)
         object->release();
 }
 
+TEST_F(RecordingDeviceTest, RenderTargetDataCopiesTheWholeTargetIntoAnImageSurfaceOfItsKind)
+{
+    gfx::Surface* image = nullptr;
+    gfx::Surface* small = nullptr;
+    ASSERT_EQ(device->createImageSurface(64, 32, Format::X8R8G8B8, &image), gfx::Ok);
+    ASSERT_EQ(device->createImageSurface(32, 32, Format::X8R8G8B8, &small), gfx::Ok);
+    writePixel32(device->backBuffer(), 63, 31, 0x00ABCDEF);
+    device->clearLog();
+
+    ASSERT_EQ(device->renderTargetData(device->backBuffer(), image), gfx::Ok);
+    EXPECT_EQ(readPixel32(image, 63, 31), 0x00ABCDEFu);
+    EXPECT_EQ(device->renderTargetData(device->backBuffer(), small), gfx::InvalidCall);
+    EXPECT_EQ(device->renderTargetData(image, device->backBuffer()), gfx::InvalidCall);
+    const auto calls = device->findCalls("renderTargetData");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0]->args, (std::vector<double>{double(gfx::recordingId(device->backBuffer())),
+                                                   double(gfx::recordingId(image))}));
+    small->release();
+    image->release();
+}
+
 TEST_F(RecordingDeviceTest, EachDrawKeepsItsVerticesStatesAndTexture)
 {
     gfx::VertexBuffer* buffer = nullptr;

@@ -6,7 +6,9 @@
 #include "platform/gfx/gl/GlAdapter.h"
 #include "platform/system/Clock.h"
 #include "tools/capture/CaptureOutputs.h"
+#include "tools/capture/FrameReadback.h"
 #include "tools/capture/FrameTiming.h"
+#include "tools/capture/FrameWriter.h"
 #include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
 #include "timeline/FrameDrawing.h"
@@ -17,10 +19,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <deque>
 #include <memory>
+#include <thread>
 
 namespace {
+
+// Image surfaces the frames are read back through: a frame is taken out of its surface two frames
+// after it was drawn, by which time its copy has long finished.
+constexpr int ReadbackSurfaces = 3;
+// Frames drawn but not yet written that may exist at once; the drawing waits beyond that.
+constexpr size_t FramesInFlight = 8;
 
 int reportFailure(const std::string& message)
 {
@@ -28,28 +37,8 @@ int reportFailure(const std::string& message)
     return 1;
 }
 
-// The back buffer as RGB, top row first. Its pixels are 0x00RRGGBB words.
-bool readFrame(gfx::Surface* backBuffer, FrameImage& image)
-{
-    gfx::LockedRect locked;
-    if (gfx::failed(backBuffer->lockRect(&locked, nullptr, gfx::LockReadOnly)))
-        return false;
-    for (int y = 0; y < image.height; ++y) {
-        const auto* row = static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
-        uint8_t* out = image.pixel(0, y);
-        for (int x = 0; x < image.width; ++x) {
-            uint32_t value = 0;
-            std::memcpy(&value, row + x * 4, 4);
-            out[x * 3] = static_cast<uint8_t>(value >> 16);
-            out[x * 3 + 1] = static_cast<uint8_t>(value >> 8);
-            out[x * 3 + 2] = static_cast<uint8_t>(value);
-        }
-    }
-    backBuffer->unlockRect();
-    return true;
-}
-
-// The progress line, redrawn in place at most a few times a second and once at the end.
+// The progress line, redrawn in place at most a few times a second and once at the end, then the
+// summary line. frameDone is called from the thread that writes the frames.
 class Progress {
 public:
     Progress(bool shown, int64_t total) : shown_(shown), total_(total), begun_(Clock::now()), lastShown_(begun_) {}
@@ -60,8 +49,7 @@ public:
         if (!shown_ || (done != total_ && now - lastShown_ < std::chrono::milliseconds(250)))
             return;
         lastShown_ = now;
-        const double seconds = std::chrono::duration<double>(now - begun_).count();
-        const double rate = seconds > 0.0 ? static_cast<double>(done) / seconds : 0.0;
+        const double rate = done / seconds(now);
         const double left = rate > 0.0 ? static_cast<double>(total_ - done) / rate : 0.0;
         std::fprintf(stderr, "\rframe %lld of %lld  %.1f frames/s  %d:%02d left ", static_cast<long long>(done),
                      static_cast<long long>(total_), rate, static_cast<int>(left) / 60, static_cast<int>(left) % 60);
@@ -70,8 +58,29 @@ public:
         std::fflush(stderr);
     }
 
+    // "sarvelin-capture: 300 frames in 7.4 s, 40.5 frames/s; video 3.2 MB, sound 1.0 MB"
+    void summary(const std::vector<FrameSink*>& sinks) const
+    {
+        if (!shown_)
+            return;
+        const double taken = seconds(Clock::now());
+        std::string outputs;
+        for (const FrameSink* sink : sinks) {
+            const std::string written = sink->written();
+            if (!written.empty())
+                outputs += (outputs.empty() ? "; " : ", ") + written;
+        }
+        std::fprintf(stderr, "sarvelin-capture: %lld frames in %.1f s, %.1f frames/s%s\n",
+                     static_cast<long long>(total_), taken, total_ / taken, outputs.c_str());
+    }
+
 private:
     using Clock = std::chrono::steady_clock;
+    double seconds(Clock::time_point now) const
+    {
+        return std::max(std::chrono::duration<double>(now - begun_).count(), 1e-6);
+    }
+
     bool shown_;
     int64_t total_;
     Clock::time_point begun_;
@@ -99,13 +108,21 @@ struct CaptureSession {
     }
 };
 
+// One thread per processor compresses PNG frames.
+int pngWorkers()
+{
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 std::vector<std::unique_ptr<FrameSink>> outputsFor(const CaptureOptions& options)
 {
     std::vector<std::unique_ptr<FrameSink>> sinks;
     if (!options.framesDir.empty())
-        sinks.push_back(std::make_unique<PngFolderSink>(options.framesDir));
+        sinks.push_back(std::make_unique<PngFolderSink>(options.framesDir, pngWorkers()));
     if (!options.videoFile.empty())
-        sinks.push_back(std::make_unique<VideoSink>(options.videoFile, options.width, options.height));
+        sinks.push_back(std::make_unique<VideoSink>(options.videoFile, options.width, options.height, options.video));
+    if (!options.audioFile.empty())
+        sinks.push_back(std::make_unique<SoundSink>(options.audioFile));
     if (!options.sheetFile.empty())
         sinks.push_back(
             std::make_unique<SheetSink>(options.sheetFile, options.sheetEvery, options.width, options.height));
@@ -141,6 +158,9 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
     gfx::Device* device = session->graphics.device;
     if (gfx::failed(device->renderTarget(&session->backBuffer)))
         return reportFailure("no graphics device: the back buffer cannot be read");
+    FrameReadback readback;
+    if (!readback.open(device, session->backBuffer, ReadbackSurfaces, &why))
+        return reportFailure("no graphics device: " + why);
 
     Demo& demo = session->demo;
     demo.device = device;
@@ -189,26 +209,41 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         if (!sink->start(range, &why))
             return reportFailure(why);
 
-    FrameImage image;
-    image.resize(options.width, options.height);
-    std::vector<int16_t> sound;
     Progress progress(options.progress, range.frames);
+    FrameWriter writer(sinks, FramesInFlight, [&progress](int64_t done) { progress.frameDone(done); });
+    // Frames drawn and being read back, oldest first, each with its sound.
+    std::deque<std::unique_ptr<CapturedFrame>> reading;
+    auto handOver = [&]() {
+        std::unique_ptr<CapturedFrame> frame = std::move(reading.front());
+        reading.pop_front();
+        if (!readback.take(frame->image)) {
+            why = "frame " + std::to_string(frame->index) + " cannot be read back from the device";
+            return false;
+        }
+        if (writer.write(std::move(frame)))
+            return true;
+        writer.finish(&why);    // says which output failed
+        return false;
+    };
     for (int64_t k = 0; k < range.frames; ++k) {
         session->frame = k;
-        const double tick = frameTick(range.from, fps, k);
-        playShowFrame(demo, tick);
+        std::unique_ptr<CapturedFrame> frame = writer.blank();
+        frame->index = k;
+        frame->tick = frameTick(range.from, fps, k);
+        playShowFrame(demo, frame->tick);
         device->present();
-        if (!readFrame(session->backBuffer, image))
-            return reportFailure("frame " + std::to_string(k) + " cannot be read back from the device");
-        renderFrameSound(fps, k, sound);
-        const int soundFrames = static_cast<int>(sound.size() / audio::OutputChannels);
-        for (FrameSink* sink : sinks)
-            if (!sink->take(k, tick, image, sound.data(), soundFrames, &why))
-                return reportFailure(why);
-        progress.frameDone(k + 1);
-    }
-    for (FrameSink* sink : sinks)
-        if (!sink->finish(&why))
+        if (readback.full() && !handOver())
             return reportFailure(why);
+        if (!readback.start())
+            return reportFailure("frame " + std::to_string(k) + " cannot be read back from the device");
+        renderFrameSound(fps, k, frame->sound);
+        reading.push_back(std::move(frame));
+    }
+    while (!reading.empty())
+        if (!handOver())
+            return reportFailure(why);
+    if (!writer.finish(&why))
+        return reportFailure(why);
+    progress.summary(sinks);
     return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A capture run: the show's loading driver and sequencer on a headless device, driven by the
 // frame counter instead of the real clock (FrameTiming.h), with the music rendered by the audio
-// library's manual output instead of a sound device. Each frame is read back from the device and
-// handed with its sound to the outputs the options name and to any extra sinks.
+// library's manual output instead of a sound device. Each frame is read back from the device a few
+// frames after it was drawn (FrameReadback.h) and handed with its sound to the outputs the options
+// name and to any extra sinks, on a thread of their own (FrameWriter.h).
 //
 // The sequencer ends the process when it reaches the exit tick; the capture therefore stops
 // before drawing it: the range ends at the exit tick at the latest, and never includes it.

@@ -1,6 +1,8 @@
 #pragma once
-// The capture tool's command line: what to capture (size, frame rate, tick range, script) and where
-// to write it (PNG frames, an MP4 video, a contact sheet).
+// The capture tool's command line: what to capture (size, frame rate, tick range, script), where
+// to write it (PNG frames, a video, the sound alone, a contact sheet) and how to encode the video.
+
+#include "tools/capture/VideoWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -16,6 +18,8 @@ struct CaptureOptions {
     std::string framesDir;
     std::string videoFile;
     std::string sheetFile;
+    std::string audioFile;
+    VideoQuality video;             // --preset, --crf, --lossless
     int32_t sheetEvery = 200;       // ticks between two frames of the contact sheet
     bool help = false;
     bool progress = true;           // the progress line on stderr

@@ -1,37 +1,15 @@
 #include "tools/capture/CaptureOutputs.h"
 
+#include "tools/capture/OutputSize.h"
 #include "tools/capture/PngWriter.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-std::string frameFileName(int64_t index)
-{
-    char name[40];
-    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(index));
-    return name;
-}
-
-bool PngFolderSink::start(const CaptureRange&, std::string* error)
-{
-    std::error_code problem;
-    std::filesystem::create_directories(folder_, problem);
-    if (!std::filesystem::is_directory(folder_)) {
-        *error = "cannot make the frames folder " + folder_ + (problem ? ": " + problem.message() : "");
-        return false;
-    }
-    return true;
-}
-
-bool PngFolderSink::take(int64_t index, double, const FrameImage& image, const int16_t*, int, std::string* error)
-{
-    return writePng((std::filesystem::path(folder_) / frameFileName(index)).string(), image, error);
-}
-
 bool VideoSink::start(const CaptureRange& range, std::string* error)
 {
-    return writer_.open(file_, width_, height_, range.fps, error);
+    return writer_.open(file_, width_, height_, range.fps, quality_, error);
 }
 
 bool VideoSink::take(int64_t, double, const FrameImage& image, const int16_t* sound, int soundFrames,
@@ -43,6 +21,31 @@ bool VideoSink::take(int64_t, double, const FrameImage& image, const int16_t* so
 bool VideoSink::finish(std::string* error)
 {
     return writer_.finish(error);
+}
+
+std::string VideoSink::written() const
+{
+    return "video " + fileSizeText(file_);
+}
+
+bool SoundSink::start(const CaptureRange&, std::string* error)
+{
+    return writer_.open(file_, error);
+}
+
+bool SoundSink::take(int64_t, double, const FrameImage&, const int16_t* sound, int soundFrames, std::string* error)
+{
+    return writer_.addSound(sound, soundFrames, error);
+}
+
+bool SoundSink::finish(std::string* error)
+{
+    return writer_.finish(error);
+}
+
+std::string SoundSink::written() const
+{
+    return "sound " + fileSizeText(file_);
 }
 
 bool SheetSink::start(const CaptureRange& range, std::string* error)
@@ -70,4 +73,9 @@ bool SheetSink::take(int64_t, double tick, const FrameImage& image, const int16_
 bool SheetSink::finish(std::string* error)
 {
     return sheet_ && writePng(file_, sheet_->image(), error);
+}
+
+std::string SheetSink::written() const
+{
+    return "sheet " + fileSizeText(file_);
 }

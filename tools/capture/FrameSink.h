@@ -1,7 +1,8 @@
 #pragma once
 // Where captured frames go. The capture hands every frame, in order, with the sound that plays
-// during it, to each of its sinks: the PNG folder, the video, the contact sheet (CaptureOutputs.h),
-// or a test's own.
+// during it, to each of its sinks: the PNG folder, the video, the sound file, the contact sheet
+// (CaptureOutputs.h), or a test's own. start and finish are called on the capture's own thread,
+// take on the thread that writes the frames (FrameWriter.h); the sinks are finished in order.
 
 #include "tools/capture/FrameImage.h"
 
@@ -26,4 +27,6 @@ public:
                       std::string* error) = 0;
     // After the last frame.
     virtual bool finish(std::string* error) = 0;
+    // What was written, for the summary line after a capture ("video 12.5 MB"); empty for none.
+    virtual std::string written() const { return {}; }
 };

@@ -1,6 +1,7 @@
 #include "tools/capture/PngWriter.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -20,7 +21,8 @@ void onPngError(png_structp png, png_const_charp message)
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-bool writeRows(FILE* file, const FrameImage& image, png_bytep* rows, std::string* problem)
+bool writeRows(FILE* file, const FrameImage& image, png_bytep* rows, PngCompression compression,
+               std::string* problem)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, problem, onPngError, onPngWarning);
     if (!png)
@@ -31,6 +33,12 @@ bool writeRows(FILE* file, const FrameImage& image, png_bytep* rows, std::string
         return false;
     }
     png_init_io(png, file);
+    if (compression == PngCompression::Fast) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, Z_HUFFMAN_ONLY);
+        png_set_compression_mem_level(png, 9);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -42,7 +50,7 @@ bool writeRows(FILE* file, const FrameImage& image, png_bytep* rows, std::string
 
 }  // namespace
 
-bool writePng(const std::string& path, const FrameImage& image, std::string* error)
+bool writePng(const std::string& path, const FrameImage& image, std::string* error, PngCompression compression)
 {
     if (image.width <= 0 || image.height <= 0 || image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) {
         *error = "cannot write " + path + ": the image is empty";
@@ -57,7 +65,7 @@ bool writePng(const std::string& path, const FrameImage& image, std::string* err
     for (int y = 0; y < image.height; ++y)
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(image.pixel(0, y));
     std::string problem = "libpng failed";
-    bool written = writeRows(file, image, rows.data(), &problem);
+    bool written = writeRows(file, image, rows.data(), compression, &problem);
     if (std::fclose(file) != 0 && written) {
         problem = std::strerror(errno);
         written = false;

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -28,10 +29,14 @@ bool fail(std::string* error, const std::string& path, const std::string& why)
     return false;
 }
 
-const AVCodec* findVideoEncoder()
+const AVCodec* findVideoEncoder(bool lossless, bool matroska)
 {
+    if (lossless && matroska)
+        return avcodec_find_encoder(AV_CODEC_ID_FFV1);
     if (const AVCodec* x264 = avcodec_find_encoder_by_name("libx264"))
         return x264;
+    if (lossless)
+        return nullptr;
     if (const AVCodec* h264 = avcodec_find_encoder(AV_CODEC_ID_H264))
         return h264;
     return avcodec_find_encoder(AV_CODEC_ID_MPEG4);
@@ -39,23 +44,41 @@ const AVCodec* findVideoEncoder()
 
 }  // namespace
 
+bool isMatroskaName(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ending = path.substr(path.size() - 4);
+    for (char& c : ending)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".mkv";
+}
+
 VideoWriter::~VideoWriter()
 {
     close();
 }
 
-bool VideoWriter::open(const std::string& path, int width, int height, int fps, std::string* error)
+bool VideoWriter::open(const std::string& path, int width, int height, int fps, const VideoQuality& quality,
+                       std::string* error)
 {
     close();
     path_ = path;
     av_log_set_level(AV_LOG_ERROR);     // the encoders' statistics are not for our users
     if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0)
         return fail(error, path, "the video needs an even width and height");
-    if (avformat_alloc_output_context2(&format_, nullptr, "mp4", path.c_str()) < 0 || !format_)
-        return fail(error, path, "no MP4 writer in libavformat");
+    const bool matroska = isMatroskaName(path);
+    if (avformat_alloc_output_context2(&format_, nullptr, matroska ? "matroska" : "mp4", path.c_str()) < 0 ||
+        !format_)
+        return fail(error, path, matroska ? "no Matroska writer in libavformat" : "no MP4 writer in libavformat");
+    // Matroska draws its segment and track ids at random unless asked to be exact.
+    if (matroska)
+        format_->flags |= AVFMT_FLAG_BITEXACT;
 
-    const AVCodec* videoCodec = findVideoEncoder();
+    const AVCodec* videoCodec = findVideoEncoder(quality.lossless, matroska);
     const AVCodec* soundCodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!videoCodec && quality.lossless)
+        return fail(error, path, matroska ? "libavcodec has no FFV1 encoder" : "libavcodec has no libx264 encoder");
     if (!videoCodec || !soundCodec)
         return fail(error, path, "libavcodec has no H.264, MPEG-4 or AAC encoder");
     videoEncoder_ = videoCodec->name;
@@ -73,11 +96,17 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
     video_->time_base = AVRational{1, fps};
     video_->framerate = AVRational{fps, 1};
     video_->pix_fmt = AV_PIX_FMT_YUV420P;
-    video_->gop_size = fps;
-    if (videoEncoder_ == "libx264")
-        av_opt_set(video_->priv_data, "crf", "18", 0);
-    else
+    if (videoEncoder_ == "libx264") {
+        video_->gop_size = fps;
+        av_opt_set(video_->priv_data, "preset", quality.preset.c_str(), 0);
+        if (quality.lossless)
+            av_opt_set(video_->priv_data, "qp", "0", 0);
+        else
+            av_opt_set(video_->priv_data, "crf", std::to_string(quality.crf).c_str(), 0);
+    } else if (videoEncoder_ != "ffv1") {
+        video_->gop_size = fps;
         video_->bit_rate = static_cast<int64_t>(width) * height * fps / 4;   // about 2 bits a pixel a second
+    }
 
     sound_->sample_fmt = AV_SAMPLE_FMT_FLTP;
     sound_->sample_rate = audio::OutputRate;

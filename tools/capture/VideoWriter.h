@@ -1,6 +1,7 @@
 #pragma once
-// Writes an MP4 file through libavformat: H.264 video (libx264; MPEG-4 Visual where no H.264
-// encoder is available) and the sound as AAC, 44100 Hz stereo. Frames arrive as RGB and are
+// Writes an MP4 file (Matroska when the name ends in .mkv) through libavformat: H.264 video
+// (libx264; MPEG-4 Visual where no H.264 encoder is available), or lossless video (H.264 at
+// quantiser 0, FFV1 in Matroska), and the sound as AAC, 44100 Hz stereo. Frames arrive as RGB and are
 // converted to YUV 4:2:0 with libswscale; the sound arrives as the output's 16-bit interleaved
 // samples, frame by frame, and is cut into the AAC encoder's blocks here. Video frame k has the
 // time stamp k / fps and audio sample n the time stamp n / 44100, so both tracks start together.
@@ -18,6 +19,16 @@ struct AVFrame;
 struct AVPacket;
 struct SwsContext;
 
+// How the pictures are encoded.
+struct VideoQuality {
+    std::string preset = "superfast";   // x264's speed preset, "ultrafast" to "placebo"
+    int crf = 18;                       // x264's constant rate factor: 0 best, 51 worst
+    bool lossless = false;              // decoded pictures equal the YUV pictures encoded
+};
+
+// Whether the file name ends in .mkv (any letter case): the video is then written as Matroska.
+bool isMatroskaName(const std::string& path);
+
 class VideoWriter {
 public:
     VideoWriter() = default;
@@ -26,14 +37,15 @@ public:
     ~VideoWriter();
 
     // Width and height must be even. False with *error when the file or an encoder cannot be opened.
-    bool open(const std::string& path, int width, int height, int fps, std::string* error);
+    bool open(const std::string& path, int width, int height, int fps, const VideoQuality& quality,
+              std::string* error);
     bool addFrame(const FrameImage& frame, std::string* error);
     // `frames` sample frames of interleaved left and right.
     bool addSound(const int16_t* samples, int frames, std::string* error);
     // Encodes what is left, writes the file's index and closes it.
     bool finish(std::string* error);
 
-    // The video encoder in use ("libx264" or "mpeg4"); empty before open.
+    // The video encoder in use ("libx264", "ffv1" or "mpeg4"); empty before open.
     const std::string& videoEncoder() const { return videoEncoder_; }
 
 private:

@@ -66,6 +66,8 @@ public:
     Result setRenderTarget(Surface* target, Surface* depthStencil) override;
     Result copyRects(Surface* source, const Rect* rects, uint32_t rectCount, Surface* destination,
                      const Point* points) override;
+    // Reads through a pixel buffer object of the destination's (GlReadback.cpp).
+    Result renderTargetData(Surface* source, Surface* destination) override;
 
     Result createOcclusionQuery(Query** query) override;
     Result setPredication(Query* query) override;

@@ -271,6 +271,7 @@ GlSurface::~GlSurface()
         glDeleteRenderbuffers(1, &renderbuffer_);
         GlContext::countObjects(-1);
     }
+    deletePixelBuffer();
 }
 
 SurfaceDesc GlSurface::desc() const
@@ -288,8 +289,10 @@ SurfaceDesc GlSurface::desc() const
 
 uint8_t* GlSurface::memory()
 {
-    if (kind_ == Kind::Image)
+    if (kind_ == Kind::Image) {
+        finishRead();
         return pixels_.data();
+    }
     if (kind_ == Kind::TextureLevel)
         return texture_->memory(level_);
     return nullptr;
@@ -308,6 +311,8 @@ Result GlSurface::lockRect(LockedRect* locked, const Rect* rect, uint32_t flags)
     Rect area;
     if (!locked || locked_ || !validRect(rect, width_, height_, &area))
         return InvalidCall;
+    if (!finishRead())
+        return Fail;
     locked_ = true;
     locked->pitch = pitch();
     locked->bits = pixels_.data() + size_t(area.top) * pitch() + size_t(area.left) * bytesPerPixel(format_);

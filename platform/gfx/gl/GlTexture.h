@@ -97,6 +97,10 @@ public:
     // Pixels in memory (image surfaces, system-memory texture levels); null otherwise.
     uint8_t* memory();
     int pitch() const { return static_cast<int>(width_) * bytesPerPixel(format_); }
+    // An image surface: starts reading a render-target level of its size and format into a pixel
+    // buffer of its own, without waiting for the drawing (GlReadback.cpp). The pixels arrive in
+    // memory when the surface is next locked or copied from.
+    void startRead(const ContextRef& context, GlSurface* source);
 
 private:
     GlSurface() = default;
@@ -108,9 +112,16 @@ private:
     uint32_t height_ = 0;
     GlTexture* texture_ = nullptr;
     uint32_t level_ = 0;
-    ContextRef context_;               // depth-stencil surfaces
+    // Waits for a read started by startRead and moves its pixels into memory; false when the
+    // pixel buffer cannot be mapped.
+    bool finishRead();
+    void deletePixelBuffer();
+
+    ContextRef context_;               // depth-stencil surfaces; image surfaces once read into
     GLuint renderbuffer_ = 0;
     std::vector<uint8_t> pixels_;      // image surfaces
+    GLuint pixelBuffer_ = 0;           // image surfaces read into from a render target
+    bool readPending_ = false;
     bool locked_ = false;
 };
 

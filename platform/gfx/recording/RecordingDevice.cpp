@@ -826,6 +826,22 @@ Result RecordingDevice::setPredication(Query* /*query*/)
     return NotAvailable;
 }
 
+Result RecordingDevice::renderTargetData(Surface* source, Surface* destination)
+{
+    std::vector<double> args{double(recordingId(source)), double(recordingId(destination))};
+    RecordingSurface* from = asSurface(source);
+    RecordingSurface* to = asSurface(destination);
+    if (!from || !to || from == to || !(from->desc().usage & UsageRenderTarget) ||
+        to->desc().pool != Pool::SystemMemory || from->desc().format != to->desc().format ||
+        from->desc().width != to->desc().width || from->desc().height != to->desc().height || from->locked() ||
+        to->locked())
+        return record("renderTargetData", std::move(args), InvalidCall);
+    const size_t rowBytes = static_cast<size_t>(from->desc().width) * bytesPerPixel(from->desc().format);
+    for (uint32_t row = 0; row < from->desc().height; ++row)
+        std::memcpy(to->pixel(0, static_cast<int32_t>(row)), from->pixel(0, static_cast<int32_t>(row)), rowBytes);
+    return record("renderTargetData", std::move(args), Ok);
+}
+
 // --- state blocks
 
 Result RecordingDevice::beginStateBlock()

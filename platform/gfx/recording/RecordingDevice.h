@@ -157,6 +157,8 @@ public:
     // No occlusion queries: callers take their read-back path.
     Result createOcclusionQuery(Query** query) override;
     Result setPredication(Query* query) override;
+    // Copies at once: this device has no drawing to wait for.
+    Result renderTargetData(Surface* source, Surface* destination) override;
     Result beginStateBlock() override;
     Result endStateBlock(StateBlock* block) override;
     Result captureStateBlock(StateBlock block) override;

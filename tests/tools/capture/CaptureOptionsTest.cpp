@@ -16,7 +16,7 @@ TEST(CaptureOptions, ReadsEveryOption)
     std::string error;
     ASSERT_TRUE(parseCaptureOptions({"--size", "320x240", "--fps", "25", "--from", "100", "--to", "900", "--script",
                                      "my.txt", "--frames", "out", "--video", "show.mp4", "--sheet", "sheet.png",
-                                     "--sheet-every", "50"},
+                                     "--sheet-every", "50", "--audio", "show.wav", "--preset", "slow", "--crf", "23"},
                                     options, &error))
         << error;
     EXPECT_EQ(options.width, 320);
@@ -29,6 +29,21 @@ TEST(CaptureOptions, ReadsEveryOption)
     EXPECT_EQ(options.videoFile, "show.mp4");
     EXPECT_EQ(options.sheetFile, "sheet.png");
     EXPECT_EQ(options.sheetEvery, 50);
+    EXPECT_EQ(options.audioFile, "show.wav");
+    EXPECT_EQ(options.video.preset, "slow");
+    EXPECT_EQ(options.video.crf, 23);
+    EXPECT_FALSE(options.video.lossless);
+}
+
+TEST(CaptureOptions, LosslessIsAFlagAndTheSoundAloneIsAnOutput)
+{
+    CaptureOptions options;
+    std::string error;
+    ASSERT_TRUE(parseCaptureOptions({"--lossless", "--video", "show.mkv", "--fps", "30"}, options, &error)) << error;
+    EXPECT_TRUE(options.video.lossless);
+    EXPECT_EQ(options.fps, 30);
+    CaptureOptions soundOnly;
+    EXPECT_TRUE(parseCaptureOptions({"--audio", "show.wav"}, soundOnly, &error)) << error;
 }
 
 TEST(CaptureOptions, DefaultsCaptureTheWholeShowAtSixtyFramesPerSecond)
@@ -43,6 +58,9 @@ TEST(CaptureOptions, DefaultsCaptureTheWholeShowAtSixtyFramesPerSecond)
     EXPECT_EQ(options.to, -1);
     EXPECT_TRUE(options.scriptFile.empty());
     EXPECT_EQ(options.sheetEvery, 200);
+    EXPECT_EQ(options.video.preset, "superfast");
+    EXPECT_EQ(options.video.crf, 18);
+    EXPECT_FALSE(options.video.lossless);
 }
 
 TEST(CaptureOptions, HelpNeedsNothingElse)
@@ -72,6 +90,13 @@ TEST(CaptureOptions, BadOptionsFailWithAClearMessage)
         {"sheet every zero", {"--sheet-every", "0", "--sheet", "s.png"}, "for --sheet-every"},
         {"odd video size", {"--size", "161x120", "--video", "v.mp4"}, "even width and height"},
         {"empty file name", {"--frames", ""}, "bad value \"\" for --frames"},
+        {"unknown preset", {"--preset", "quick", "--video", "v.mp4"}, "bad value \"quick\" for --preset"},
+        {"crf above 51", {"--crf", "52", "--video", "v.mp4"}, "bad value \"52\" for --crf"},
+        {"crf negative", {"--crf", "-1", "--video", "v.mp4"}, "for --crf"},
+        {"preset without video", {"--preset", "fast", "--frames", "o"}, "need --video"},
+        {"lossless without video", {"--lossless", "--audio", "a.wav"}, "need --video"},
+        {"crf with lossless", {"--crf", "10", "--lossless", "--video", "v.mkv"}, "do not go together"},
+        {"empty sound file name", {"--audio", ""}, "bad value \"\" for --audio"},
     };
     for (const BadCase& bad : cases) {
         CaptureOptions options;
@@ -86,7 +111,7 @@ TEST(CaptureOptions, HelpNamesEveryOption)
 {
     const std::string help = captureHelpText();
     for (const char* option : {"--size", "--fps", "--from", "--to", "--script", "--frames", "--video", "--sheet",
-                               "--sheet-every", "--help"})
+                               "--sheet-every", "--audio", "--preset", "--crf", "--lossless", ".mkv", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

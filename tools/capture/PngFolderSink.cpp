@@ -1,0 +1,95 @@
+#include "tools/capture/PngFolderSink.h"
+
+#include "tools/capture/OutputSize.h"
+#include "tools/capture/PngWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+
+std::string frameFileName(int64_t index)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(index));
+    return name;
+}
+
+PngFolderSink::PngFolderSink(std::string folder, int workers)
+    : folder_(std::move(folder)), workerCount_(workers > 0 ? workers : 1),
+      jobs_(static_cast<size_t>(workerCount_) * 2)
+{
+}
+
+PngFolderSink::~PngFolderSink()
+{
+    stop();
+}
+
+bool PngFolderSink::start(const CaptureRange&, std::string* error)
+{
+    std::error_code problem;
+    std::filesystem::create_directories(folder_, problem);
+    if (!std::filesystem::is_directory(folder_)) {
+        *error = "cannot make the frames folder " + folder_ + (problem ? ": " + problem.message() : "");
+        return false;
+    }
+    for (int i = 0; i < workerCount_; ++i)
+        workers_.emplace_back([this] { work(); });
+    return true;
+}
+
+bool PngFolderSink::take(int64_t index, double, const FrameImage& image, const int16_t*, int, std::string* error)
+{
+    if (failed_)
+        return failure(error);
+    auto job = std::make_unique<Job>();
+    job->index = index;
+    job->image = image;
+    return jobs_.push(std::move(job)) || failure(error);
+}
+
+void PngFolderSink::work()
+{
+    while (std::optional<std::unique_ptr<Job>> job = jobs_.pop()) {
+        if (failed_)
+            continue;
+        const std::string path = (std::filesystem::path(folder_) / frameFileName((*job)->index)).string();
+        std::string why;
+        if (!writePng(path, (*job)->image, &why, PngCompression::Fast)) {
+            std::lock_guard<std::mutex> lock(failureMutex_);
+            if (failure_.empty())
+                failure_ = why;
+            failed_ = true;
+            continue;
+        }
+        std::error_code unknown;
+        const uintmax_t size = std::filesystem::file_size(path, unknown);
+        bytes_ += unknown ? 0 : size;
+        ++files_;
+    }
+}
+
+void PngFolderSink::stop()
+{
+    jobs_.close();
+    for (std::thread& worker : workers_)
+        worker.join();
+    workers_.clear();
+}
+
+bool PngFolderSink::failure(std::string* error)
+{
+    std::lock_guard<std::mutex> lock(failureMutex_);
+    *error = failure_.empty() ? "cannot write the frames to " + folder_ : failure_;
+    return false;
+}
+
+bool PngFolderSink::finish(std::string* error)
+{
+    stop();
+    return !failed_ || failure(error);
+}
+
+std::string PngFolderSink::written() const
+{
+    return "frames " + sizeText(bytes_.load()) + " in " + std::to_string(files_.load()) + " files";
+}
