@@ -5,6 +5,9 @@
 # under findings/. Exit status 1 when any target found something.
 #
 #   fuzz/run.sh BUILD_FOLDER SECONDS [TARGET...]     (no TARGET: all of them)
+#
+# FUZZ_TIMEOUT (default 10) is the seconds one input may take; raise it on a machine so busy that
+# a process can wait that long for the processor.
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
@@ -26,7 +29,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings"
   echo "fuzz: $target for $seconds s"
   # One input may take 10 s and the process 2 GB; an input that needs more is a finding.
-  if ! (cd "$fuzz/world" && "$fuzz/fuzz-$target" -max_total_time="$seconds" -timeout=10 \
+  if ! (cd "$fuzz/world" && "$fuzz/fuzz-$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" \
         -rss_limit_mb=2048 -malloc_limit_mb=2048 -print_final_stats=1 -dict="$dict" \
         -artifact_prefix="$findings/" "$corpus" "$fuzz/seeds/$target" \
         >"$fuzz/$target.log" 2>&1); then
