@@ -122,8 +122,14 @@ struct RotationOrder {
         const int names = std::strcmp(a.event->pictureName, b.event->pictureName);
         return names < 0 || (names == 0 && a.order < b.order);
     }
-    bool operator()(const RunningRotation& a, const char* name) const { return std::strcmp(a.event->pictureName, name) < 0; }
-    bool operator()(const char* name, const RunningRotation& b) const { return std::strcmp(name, b.event->pictureName) < 0; }
+    bool operator()(const RunningRotation& a, const char* name) const
+    {
+        return std::strcmp(a.event->pictureName, name) < 0;
+    }
+    bool operator()(const char* name, const RunningRotation& b) const
+    {
+        return std::strcmp(name, b.event->pictureName) < 0;
+    }
 };
 
 // A layer turns by every running rotation of its picture, in script order. The running rotations

@@ -73,7 +73,8 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& image)
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
-    if (!fitsImageLimits(info.image_width, info.image_height) || (!info.arith_code && codedBlocks(info) > uint64_t(size) * 8)) {
+    const bool dataTooShort = !info.arith_code && codedBlocks(info) > uint64_t(size) * 8;
+    if (!fitsImageLimits(info.image_width, info.image_height) || dataTooShort) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -82,8 +82,8 @@ uint64_t tgaBytesNeeded(const uint8_t* data, size_t size)
     return 0;
 }
 
-// stb_image reads through these, from memory; a read or a skip that wants more than is left
-// marks the file as cut short.
+// stb_image reads through these, from memory; a read asked for when nothing is left marks the
+// file as cut short (stb_image would go on with zeros).
 struct Source {
     const uint8_t* data;
     size_t size;
