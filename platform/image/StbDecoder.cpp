@@ -30,23 +30,27 @@ namespace {
 uint32_t le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 
-// The fewest bytes a BMP of this header needs: its pixel offset and every row up to the last
-// pixel (the last row's padding may be missing). 0 when the header is not one stb_image reads
-// uncompressed; stb_image then refuses the file itself.
+// The fewest bytes a BMP of this header needs: the header itself, then its pixel offset and every
+// row up to the last pixel (the last row's padding may be missing). Only the header when it is
+// not one that stb_image reads uncompressed; stb_image then refuses the file itself.
 uint64_t bmpBytesNeeded(const uint8_t* data, size_t size)
 {
-    if (size < 30 || data[0] != 'B' || data[1] != 'M')
-        return 0;
+    constexpr uint64_t coreHeader = 26;     // file header and the 12-byte core header
+    constexpr uint64_t infoHeader = 34;     // file header and the fields read here of a larger one
+    if (size < 18)
+        return infoHeader;
     const uint32_t offset = le32(data + 10);
     const uint32_t headerSize = le32(data + 14);
     uint64_t width = 0, height = 0, bits = 0, compression = 0;
     if (headerSize == 12) {
+        if (size < coreHeader)
+            return coreHeader;
         width = le16(data + 18);
         height = le16(data + 20);
         bits = le16(data + 24);
     } else {
-        if (size < 34)
-            return 0;
+        if (size < infoHeader)
+            return infoHeader;
         width = static_cast<uint64_t>(std::llabs(static_cast<int32_t>(le32(data + 18))));
         height = static_cast<uint64_t>(std::llabs(static_cast<int32_t>(le32(data + 22))));
         bits = le16(data + 28);
@@ -54,9 +58,9 @@ uint64_t bmpBytesNeeded(const uint8_t* data, size_t size)
     }
     // 0: plain rows; 3: plain rows with bit masks. stb_image reads no run-length BMP.
     if (compression != 0 && compression != 3)
-        return 0;
+        return infoHeader;
     if (width == 0 || height == 0)
-        return 0;
+        return infoHeader;
     const uint64_t rowBytes = (width * bits + 31) / 32 * 4;
     return uint64_t(offset) + rowBytes * (height - 1) + (width * bits + 7) / 8;
 }
@@ -65,8 +69,9 @@ uint64_t bmpBytesNeeded(const uint8_t* data, size_t size)
 // run-length image needs at least one packet (a count byte and one pixel) per 128 pixels.
 uint64_t tgaBytesNeeded(const uint8_t* data, size_t size)
 {
-    if (size < 18)
-        return 0;
+    constexpr uint64_t headerSize = 18;
+    if (size < headerSize)
+        return headerSize;
     const uint32_t kind = data[2];
     const uint64_t mapEntries = data[1] ? le16(data + 5) : 0;
     const uint64_t mapBytes = mapEntries * ((data[7] + 7u) / 8);
@@ -74,12 +79,12 @@ uint64_t tgaBytesNeeded(const uint8_t* data, size_t size)
     const uint64_t height = le16(data + 14);
     const uint64_t pixelBytes = (data[16] + 7u) / 8;
     const uint64_t pixels = width * height;
-    const uint64_t header = 18 + uint64_t(data[0]) + mapBytes;
+    const uint64_t header = headerSize + uint64_t(data[0]) + mapBytes;
     if (kind >= 1 && kind <= 3)
         return header + pixels * pixelBytes;
     if (kind >= 9 && kind <= 11)
         return header + (pixels + 127) / 128 * (1 + pixelBytes);
-    return 0;
+    return header;
 }
 
 // stb_image reads through these, from memory; a read asked for when nothing is left marks the

@@ -145,6 +145,9 @@ TEST(ImageDecode, DamagedFilesFailCleanly)
         {"run-length TGA that ends after half its runs", halfRuns},
         {"run-length TGA of a few bytes claiming 4096 x 4096", tgaFile(10, 4096, 4096, 24, {0xFF, 1, 2, 3})},
         {"JPEG claiming far more pixels than its data holds", hugeJpeg},
+        // Found by fuzzing: a run-length TGA whose 18-byte header is cut to 17 claims 2359 x 4352.
+        {"TGA header cut short",
+         {0, 0, 10, 0, 0, 0x3B, 0, 0, 0, 0x10, 0, 0, 0x37, 0x09, 0, 0x11, 0x08}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
