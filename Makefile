@@ -33,11 +33,12 @@ test-sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# The fuzz targets, built with clang in a folder of their own: only the libraries they need.
+# The fuzz targets, built with clang in a folder of their own: only the libraries they need, at
+# -O1 with line tables only (what a sanitizer's report needs), which keeps the build short.
 fuzz-build:
 	@scripts/install-deps.sh fuzz
 	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DSARVELIN_FUZZ=ON -DSARVELIN_TESTS=OFF -DSARVELIN_BENCH=OFF $(CMAKE_FLAGS)
+	  -DCMAKE_BUILD_TYPE=Fuzz -DSARVELIN_FUZZ=ON -DSARVELIN_TESTS=OFF -DSARVELIN_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz-targets
 
 # Each target for FUZZ_SECONDS; fuzz-smoke (CI) for 10 seconds each. Either fails on any finding.
