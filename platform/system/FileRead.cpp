@@ -69,21 +69,4 @@ FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& 
     return FileRead::Done;
 }
 
-const char* describe(FileRead result)
-{
-    switch (result) {
-    case FileRead::Done:
-        return "";
-    case FileRead::CannotOpen:
-        return "cannot be opened";
-    case FileRead::NotRegular:
-        return "is not a regular file";
-    case FileRead::TooLarge:
-        return "is larger than the limit";
-    case FileRead::CannotRead:
-        return "cannot be read";
-    }
-    return "";
-}
-
 }  // namespace sys

@@ -20,8 +20,4 @@ enum class FileRead {
 // Reads the whole file at path (a path of this system) into bytes, which is left empty on failure.
 FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& bytes);
 
-// A few words for a result, to follow a file's name: "cannot be opened", "is not a regular file",
-// "is larger than the limit", "cannot be read"; empty for Done.
-const char* describe(FileRead result);
-
 }  // namespace sys
