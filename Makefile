@@ -1,12 +1,14 @@
 # The two commands of the README: `make play` and `make test`. Everything else is a step of those.
 BUILD        ?= build
 BUILD_ASAN   ?= build-sanitize
+BUILD_FUZZ   ?= build-fuzz
+FUZZ_SECONDS ?= 60
 SHOW_DIR     ?= $(BUILD)/show
 TOUR_DIR     ?= $(BUILD)/tour
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build test test-sanitize content tour-content play check bench clean
+.PHONY: all deps configure build test test-sanitize content tour-content play check bench fuzz-build fuzz fuzz-smoke clean
 
 all: build
 
@@ -31,6 +33,21 @@ test-sanitize: deps
 	cd $(BUILD_ASAN) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 	  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# The fuzz targets, built with clang in a folder of their own: only the libraries they need, at
+# -O1 with line tables only (what a sanitizer's report needs), which keeps the build short.
+fuzz-build:
+	@scripts/install-deps.sh fuzz
+	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Fuzz -DSARVELIN_FUZZ=ON -DSARVELIN_TESTS=OFF -DSARVELIN_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz-targets
+
+# Each target for FUZZ_SECONDS; fuzz-smoke (CI) for 10 seconds each. Either fails on any finding.
+fuzz: fuzz-build
+	fuzz/run.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	fuzz/run.sh $(BUILD_FUZZ) 10
 
 # The show's content is made by our own tool into the run directory, only when missing or out of date.
 content: build
@@ -57,4 +74,4 @@ bench: build
 	@for b in $(BUILD)/bench/sarvelin-bench-*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,5 +58,30 @@ void planShowFrame(benchmark::State& state)
     releaseEventLists(demo);
 }
 BENCHMARK(planShowFrame);
+
+// A script whose repeat block lays one picture and turns it, N times over: every layer turns by
+// every rotation, and planning a frame must stay near linear in N.
+void planManyRotatedLayers(benchmark::State& state)
+{
+    const std::string script = "playscene s 0 1\r\nrepeat " + std::to_string(state.range(0)) +
+                               " 0\r\naddpic pic 0 100 0.5 0.5 0 0 0 0.5 0.5 0.2 0.2 1\r\n"
+                               "rotatepic pic 0 100 0.5 0.5 0 90\r\nendrepeat\r\n";
+    Demo demo;
+    runTimelinePass(demo, script);
+    Scene scene;
+    std::strcpy(scene.name, "s");
+    appendScene(demo.scenes, &scene);
+    Picture picture;
+    std::strcpy(picture.name, "pic");
+    appendPicture(demo.pictures, &picture);
+    FramePlan plan;
+    for (auto _ : state) {
+        planFrame(demo, 50.0, plan);
+        benchmark::DoNotOptimize(plan.rotations.data());
+    }
+    state.SetComplexityN(state.range(0));
+    releaseEventLists(demo);
+}
+BENCHMARK(planManyRotatedLayers)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "layers/Keymap.h"
 
 #include "layers/ScriptPath.h"
+#include "platform/system/FileRead.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr long maxTextFileSize = 64L * 1024 * 1024;
+constexpr size_t maxTextFileSize = 64u * 1024 * 1024;
 
 bool isHeaderSpace(char c)
 {
@@ -85,26 +86,19 @@ bool parseEntryNumbers(const char* at, const char* lineEnd, double numbers[3])
     return true;
 }
 
+// The file's bytes and a terminating zero.
 bool readWholeFile(const char* path, std::vector<char>& bytes)
 {
-    const std::string file = scriptFilePath(path);
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
-    if (!stream)
+    std::string text;
+    if (sys::readRegularFile(scriptFilePath(path), maxTextFileSize, text) != sys::FileRead::Done)
         return false;
-    bool ok = std::fseek(stream, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(stream) : -1;
-    ok = ok && size >= 0 && size <= maxTextFileSize && std::fseek(stream, 0, SEEK_SET) == 0;
-    if (ok) {
-        try {
-            bytes.assign(static_cast<size_t>(size) + 1, '\0');
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
+    try {
+        bytes.assign(text.begin(), text.end());
+        bytes.push_back('\0');
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    if (ok && size > 0)
-        ok = std::fread(bytes.data(), 1, static_cast<size_t>(size), stream) == static_cast<size_t>(size);
-    std::fclose(stream);
-    return ok;
+    return true;
 }
 
 }  // namespace

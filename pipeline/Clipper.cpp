@@ -20,9 +20,9 @@
 // non-finite coordinate) would otherwise keep cutting forever.
 
 #include "pipeline/ClipState.h"
+#include "platform/system/Truncate.h"
 
 #include <cstdint>
-#include <limits>
 
 namespace {
 
@@ -58,20 +58,8 @@ void pointSlotAt(ClipState& state, int i, const SplitCorner& corner, bool textur
     setSlot(state, i, Slot{corner.point, corner.color, textured ? corner.texcoord : state.texcoord[i]});
 }
 
-// Truncation towards zero that stays defined for values no int32 can hold (and NaN, which gives 0).
-int32_t truncated(double value)
-{
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    if (value != value)
-        return 0;
-    return static_cast<int32_t>(value);
-}
-
 // A truncated product placed at a bit position; the sum wraps like the device's 32-bit colour.
-uint32_t shifted(double value, int shift) { return static_cast<uint32_t>(truncated(value)) << shift; }
+uint32_t shifted(double value, int shift) { return static_cast<uint32_t>(truncateToInt32(value)) << shift; }
 
 // The side being cut: which coordinate it tests (0 for x, 1 for y), its boundary value, and
 // whether a corner beyond it is below or above the boundary.
@@ -144,7 +132,7 @@ void emit(ClipState& state, bool textured)
             : shifted(red * color[0], 16) + shifted(green * color[1], 8) + shifted(blue * color[2], 0);
         diffuse += alpha;
         if (fog) {
-            const int32_t factor = 255 - truncated(fogScale * point[2]);
+            const int32_t factor = 255 - truncateToInt32(fogScale * point[2]);
             vertex->specular = factor >= 0 ? static_cast<uint32_t>(factor) << 24 : 0;
             if (textured && state.fogToAlpha && factor >= 0)
                 diffuse += static_cast<uint32_t>(factor) << 24;

@@ -7,6 +7,7 @@
 // off the target.
 
 #include "pipeline/EdgeClipper.h"
+#include "platform/system/Truncate.h"
 
 #include <cmath>
 
@@ -51,9 +52,9 @@ uint32_t edgeDiffuse(int32_t surfaceColor, const EdgeEnd& end)
     const double rs = (surfaceColor >> 16) & 0xFF;
     const double gs = (surfaceColor >> 8) & 0xFF;
     const double bs = surfaceColor & 0xFF;
-    return (static_cast<uint32_t>(static_cast<int32_t>(rs * end.r)) << 16) +
-           (static_cast<uint32_t>(static_cast<int32_t>(gs * end.g)) << 8) +
-           static_cast<uint32_t>(static_cast<int32_t>(bs * end.b));
+    return (static_cast<uint32_t>(truncateToInt32(rs * end.r)) << 16) +
+           (static_cast<uint32_t>(truncateToInt32(gs * end.g)) << 8) +
+           static_cast<uint32_t>(truncateToInt32(bs * end.b));
 }
 
 void writeVertex(BatchVertex& vertex, const ClipState& state, const EdgeEnd& end)
@@ -64,7 +65,8 @@ void writeVertex(BatchVertex& vertex, const ClipState& state, const EdgeEnd& end
     vertex.rhw = 1.0f;
     vertex.diffuse = edgeDiffuse(state.surfaceColor, end);
     if (state.fogDistance != 0.0) {
-        const int32_t f = 255 - static_cast<int32_t>(255.0 / state.fogDistance * end.z);
+        // Far beyond the fog the product leaves the int32 range, where a plain cast is undefined.
+        const int32_t f = 255 - truncateToInt32(255.0 / state.fogDistance * end.z);
         vertex.specular = f >= 0 ? static_cast<uint32_t>(f) << 24 : 0u;
     }
 }

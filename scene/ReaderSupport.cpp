@@ -1,21 +1,12 @@
 #include "scene/ReaderSupport.h"
 
+#include "platform/system/FileRead.h"
+
 #include <cstdio>
 
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, read);
-    // A folder opens on some systems but cannot be read.
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    return sys::readRegularFile(path, maxLightWaveFileSize, bytes) == sys::FileRead::Done;
 }
 
 bool refuseFile(std::string* failure, std::string_view path, std::string_view reason)

@@ -4,11 +4,16 @@
 
 #include "scene/Scene.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
-// Reads the whole file into bytes; false when it cannot be opened or read.
+// Scene and object files larger than this are refused: a real one is a small fraction of it.
+constexpr size_t maxLightWaveFileSize = 64u * 1024 * 1024;
+
+// Reads the whole file into bytes; false when it cannot be opened or read, is not a regular file
+// (a device or a pipe can be endless) or is larger than maxLightWaveFileSize.
 bool readWholeFile(const std::string& path, std::string& bytes);
 
 // Refuses a file: the line "<path>: <reason>" goes into *failure when the caller gave one,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages sarvelin needs to build, test, make its content and play.
 # Idempotent: installs only what is missing, and does nothing when everything is there.
+# With the argument "fuzz" it also installs clang and its sanitizer and libFuzzer runtime.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include "timeline/Demo.h"
 #include "timeline/Timing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -113,8 +114,47 @@ void planScene(Demo& demo, double t, FramePlan& plan, const PlaySceneEvent& curr
     }
 }
 
+// Orders running rotations by picture name, and of one name in script order; compares a
+// rotation with a name both ways.
+struct RotationOrder {
+    bool operator()(const RunningRotation& a, const RunningRotation& b) const
+    {
+        const int names = std::strcmp(a.event->pictureName, b.event->pictureName);
+        return names < 0 || (names == 0 && a.order < b.order);
+    }
+    bool operator()(const RunningRotation& a, const char* name) const
+    {
+        return std::strcmp(a.event->pictureName, name) < 0;
+    }
+    bool operator()(const char* name, const RunningRotation& b) const
+    {
+        return std::strcmp(name, b.event->pictureName) < 0;
+    }
+};
+
+// A layer turns by every running rotation of its picture, in script order. The running rotations
+// are grouped by picture once per frame, and every layer of a picture shares its group's run of
+// plan.rotations, so that planning stays near linear in the running events however many layers
+// and rotations name one picture.
+void planRotations(Demo& demo, double t, FramePlan& plan)
+{
+    int32_t order = 0;
+    for (ListItem* item = demo.rotatePictures.head; item; item = item->next, ++order) {
+        const auto* rotation = static_cast<const RotatePictureEvent*>(item);
+        if (isWithin(rotation->start, rotation->end, t))
+            plan.runningRotations.push_back({rotation, order});
+    }
+    std::sort(plan.runningRotations.begin(), plan.runningRotations.end(), RotationOrder{});
+    for (const RunningRotation& running : plan.runningRotations) {
+        const RotatePictureEvent& rotation = *running.event;
+        plan.rotations.push_back({rotation.pivotX, rotation.pivotY,
+                                  interpolate(rotation.angleFrom, rotation.angleTo, rotation.start, rotation.end, t)});
+    }
+}
+
 void planLayers(Demo& demo, double t, FramePlan& plan)
 {
+    planRotations(demo, t, plan);
     for (ListItem* item = demo.pictureLayers.head; item; item = item->next) {
         const auto* event = static_cast<const PictureLayerEvent*>(item);
         if (!isWithin(event->start, event->end, t))
@@ -127,17 +167,11 @@ void planLayers(Demo& demo, double t, FramePlan& plan)
         layer.picture = picture;
         layer.values = interpolateLayer(*event, t);
         layer.additive = event->additive != 0;
-        layer.firstRotation = static_cast<int32_t>(plan.rotations.size());
-        for (ListItem* r = demo.rotatePictures.head; r; r = r->next) {
-            const auto* rotation = static_cast<const RotatePictureEvent*>(r);
-            if (std::strcmp(rotation->pictureName, event->pictureName) != 0 ||
-                !isWithin(rotation->start, rotation->end, t))
-                continue;
-            plan.rotations.push_back({rotation->pivotX, rotation->pivotY,
-                                      interpolate(rotation->angleFrom, rotation->angleTo, rotation->start,
-                                                  rotation->end, t)});
-        }
-        layer.rotationCount = static_cast<int32_t>(plan.rotations.size()) - layer.firstRotation;
+        const auto& running = plan.runningRotations;
+        const auto [first, last] = std::equal_range(running.begin(), running.end(), event->pictureName,
+                                                    RotationOrder{});
+        layer.firstRotation = static_cast<int32_t>(first - running.begin());
+        layer.rotationCount = static_cast<int32_t>(last - first);
         plan.layers.push_back(layer);
     }
 }
@@ -187,6 +221,7 @@ void clearPlan(FramePlan& plan, double t)
     plan.textureTurns.clear();
     plan.layers.clear();
     plan.rotations.clear();
+    plan.runningRotations.clear();
     plan.texts.clear();
     plan.fade = false;
     plan.fadeColor = 0;

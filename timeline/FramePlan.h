@@ -41,6 +41,11 @@ struct LayerRotation {
     double angle = 0.0;                 // degrees
 };
 
+struct RunningRotation {
+    const RotatePictureEvent* event = nullptr;
+    int32_t order = 0;                  // its place in the script's rotatepic list
+};
+
 struct LayerDraw {
     const PictureLayerEvent* event = nullptr;
     Picture* picture = nullptr;
@@ -94,7 +99,10 @@ struct FramePlan {
     std::vector<TextureTurn> textureTurns;
 
     std::vector<LayerDraw> layers;
+    // The rotations of every running rotatepic, grouped by picture name; each layer names its
+    // picture's group (layers of one picture share it).
     std::vector<LayerRotation> rotations;
+    std::vector<RunningRotation> runningRotations;     // in the order of rotations
     std::vector<TextDraw> texts;
 
     bool fade = false;

@@ -53,14 +53,3 @@ int32_t crossfadeAmount(const CrossfadeEvent& event, double t)
         return elapsed > 0.0 ? 255 : 0;
     return truncateToInt32(elapsed * 255.0 / duration);
 }
-
-int32_t truncateToInt32(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}

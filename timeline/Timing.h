@@ -3,6 +3,7 @@
 // linear interpolation of layer and text values, fade opacity and crossfade amount. Intervals
 // whose end equals their start give their first values, never a division by zero.
 
+#include "platform/system/Truncate.h"
 #include "timeline/Events.h"
 
 #include <cstdint>
@@ -29,6 +30,3 @@ bool fadeOpacity(const FadeEvent& event, double t, double* opacity);
 // trunc((t - start) x 255 / (end - start)): 0 at the start, 255 at the end and more after it. A
 // crossfade whose end is not after its start is over at once (0 at its start tick, then 255).
 int32_t crossfadeAmount(const CrossfadeEvent& event, double t);
-
-// Truncation toward zero, held to the 32-bit range (NaN gives 0).
-int32_t truncateToInt32(double value);

@@ -1,35 +1,15 @@
 #include "platform/image/Image.h"
 
-#include <cstdio>
-#include <new>
+#include "platform/system/FileRead.h"
+
+#include <string>
 
 namespace image {
 
 namespace {
 
 // A picture file bigger than this is not an image the show could use.
-constexpr long maxFileSize = 256L * 1024 * 1024;
-
-bool readWholeFile(const char* path, std::vector<uint8_t>& bytes)
-{
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && size <= maxFileSize && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        try {
-            bytes.resize(static_cast<size_t>(size));
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-    }
-    if (ok && size > 0)
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    std::fclose(file);
-    return ok;
-}
+constexpr size_t maxFileSize = 256u * 1024 * 1024;
 
 }  // namespace
 
@@ -55,7 +35,7 @@ bool allocatePixels(Image& image, uint32_t width, uint32_t height)
     image.width = 0;
     image.height = 0;
     image.pixels.clear();
-    if (width == 0 || height == 0 || width > maxImageSide || height > maxImageSide)
+    if (!fitsImageLimits(width, height))
         return false;
     try {
         image.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
@@ -84,12 +64,12 @@ bool decodeImage(const uint8_t* data, size_t size, Image& image)
 
 bool decodeImageFile(const char* path, Image& image)
 {
-    std::vector<uint8_t> bytes;
-    if (!path || !readWholeFile(path, bytes)) {
+    std::string bytes;
+    if (!path || sys::readRegularFile(path, maxFileSize, bytes) != sys::FileRead::Done) {
         image = Image{};
         return false;
     }
-    return decodeImage(bytes.data(), bytes.size(), image);
+    return decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image);
 }
 
 }  // namespace image

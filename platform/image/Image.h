@@ -10,8 +10,17 @@
 
 namespace image {
 
-// Images wider or taller than this are refused before any pixel memory is allocated.
+// Images wider or taller than this, or with more pixels than this, are refused before any pixel
+// memory is allocated: a few bytes of header must not be able to claim gigabytes.
 constexpr uint32_t maxImageSide = 16384;
+constexpr uint64_t maxImagePixels = uint64_t(4096) * 4096;
+
+// Whether an image of this size is within both limits (and not empty).
+inline bool fitsImageLimits(uint64_t width, uint64_t height)
+{
+    return width > 0 && height > 0 && width <= maxImageSide && height <= maxImageSide &&
+           width * height <= maxImagePixels;
+}
 
 struct Image {
     uint32_t width = 0;
@@ -22,7 +31,8 @@ struct Image {
 
 // The file's kind is told by its first bytes (TGA, which has none, is tried last).
 bool decodeImage(const uint8_t* data, size_t size, Image& image);
-// Reads the whole file and decodes it. False when it cannot be opened, read or decoded.
+// Reads the whole file and decodes it. False when it cannot be opened, read or decoded, or is not
+// a regular file.
 bool decodeImageFile(const char* path, Image& image);
 
 // One decoder per library; each fills `image` completely or returns false.

@@ -2,7 +2,14 @@
 // the process; ours jumps back into decodeJpeg instead, which then cleans up and fails. Only
 // plain data lives in decodeJpeg's frame between setjmp and the jump, so nothing is skipped that
 // needs destroying. A file that ends early is a warning to libjpeg (it pads the image with grey);
-// we count it as a failure, since a half-grey picture is not the picture the show asked for.
+// we count it as a failure, since a half-grey picture is not the picture the show asked for, and
+// stop at that first warning rather than decode the rest of the image from nothing.
+//
+// A header can claim far more pixels than its data could describe. Every 8 x 8 block of every
+// component takes at least one bit of coded data (its DC coefficient, in a sequential file with
+// its end-of-block code as well) in Huffman coding, so such a file with fewer than blocks / 8 bytes
+// is refused before libjpeg allocates its buffers. Arithmetic coding can take less, so there only
+// the pixel limit bounds what a file can make us allocate.
 
 #include "platform/image/Image.h"
 
@@ -19,7 +26,6 @@ namespace {
 struct JpegErrorManager {
     jpeg_error_mgr base;   // first, so libjpeg's pointer to it is a pointer to this
     std::jmp_buf jump;
-    bool truncated;
 };
 
 [[noreturn]] void failJpeg(j_common_ptr info)
@@ -32,7 +38,16 @@ void noteJpegMessage(j_common_ptr info, int level)
 {
     auto* errors = reinterpret_cast<JpegErrorManager*>(info->err);
     if (level < 0 && errors->base.msg_code == JWRN_JPEG_EOF)
-        errors->truncated = true;
+        std::longjmp(errors->jump, 1);
+}
+
+// The 8 x 8 blocks of all components, as the header lays them out.
+uint64_t codedBlocks(const jpeg_decompress_struct& info)
+{
+    uint64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        blocks += uint64_t(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks;
+    return blocks;
 }
 
 }  // namespace
@@ -47,7 +62,6 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& image)
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = failJpeg;
     errors.base.emit_message = noteJpegMessage;
-    errors.truncated = false;
 
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
@@ -59,7 +73,8 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& image)
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
-    if (info.image_width > maxImageSide || info.image_height > maxImageSide) {
+    const bool dataTooShort = !info.arith_code && codedBlocks(info) > uint64_t(size) * 8;
+    if (!fitsImageLimits(info.image_width, info.image_height) || dataTooShort) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -81,11 +96,11 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& image)
         for (uint32_t x = 0; x < image.width; ++x, in += 3)
             out[x] = 0xFF000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
     }
-    const bool complete = info.output_scanline == info.output_height && !errors.truncated;
+    const bool complete = info.output_scanline == info.output_height;
     if (complete)
         jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    if (!complete || errors.truncated) {
+    if (!complete) {
         image = Image{};
         return false;
     }

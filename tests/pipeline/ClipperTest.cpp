@@ -1,4 +1,5 @@
 #include "pipeline/ClipState.h"
+#include "pipeline/EdgeClipper.h"
 #include "platform/gfx/recording/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -416,6 +417,39 @@ TEST_F(ClipperTest, BadCornerValuesNeverCrashOrOverrunTheBatch)
             EXPECT_LE(batch.count, batch.capacity);
             EXPECT_EQ(out.size() % 3, 0u);
         }
+    }
+}
+
+// An outlined object far beyond the fog distance, with a corner in front of it: the fog factor's
+// product leaves the int32 range and is held there, as the triangle clipper holds it (a plain
+// cast would be undefined), so the far end takes no fog colour and the near one its factor.
+TEST_F(ClipperTest, OutlineEdgesFarBeyondTheFogHoldTheirFogFactorInRange)
+{
+    struct Case {
+        const char* what;
+        double nearDepth;
+        double farDepth;
+        uint32_t nearSpecular;
+    };
+    const Case cases[] = {
+        {"far beyond the fog", 50, 1e12, 128u << 24},
+        {"at the end of the double range", 50, 1e300, 128u << 24},
+        {"an infinite depth", 50, std::numeric_limits<double>::infinity(), 128u << 24},
+    };
+    state.fogDistance = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        batch.count = 0;
+        const Corner corners[3] = {at(10, 10, c.nearDepth), at(200, 100, c.farDepth), at(10, 20, c.nearDepth)};
+        for (int i = 0; i < 3; ++i) {
+            state.point[i] = corners[i].point;
+            state.color[i] = corners[i].color;
+            state.texcoord[i] = corners[i].texcoord;
+        }
+        drawEdge(state, 0, 1);
+        ASSERT_EQ(batch.count, 2);
+        EXPECT_EQ(batch.writePointer[0].specular, c.nearSpecular);
+        EXPECT_EQ(batch.writePointer[1].specular, 0u);
     }
 }
 

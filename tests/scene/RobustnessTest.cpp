@@ -2,11 +2,15 @@
 // clean load or a clean refusal, never in a crash or a hang.
 
 #include "scene/ObjectReader.h"
+#include "scene/ReaderSupport.h"
 #include "scene/SceneReader.h"
 
 #include "LightWaveFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -136,3 +140,49 @@ TEST(Robustness, DamagedSceneFilesLoadOrAreRefused)
 }
 
 }  // namespace
+
+// Files that are no files to read: a device that never ends, a pipe that nobody writes to (opening
+// it would wait for ever), a folder, and a file beyond the size limit. Each is refused at once
+// with its line, whether named as the scene or by a scene's LoadObject.
+TEST(Robustness, DevicesPipesFoldersAndHugeFilesAreRefused)
+{
+    TempFolder folder;
+    const std::string pipe = folder.path() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = folder.write("huge.lwo", "FORM");
+    ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(maxLightWaveFileSize) + 1), 0);
+    const std::string plainObject = folder.write("plain.lwo", simpleObject(SimpleObject{}));
+
+    struct Case {
+        const char* shows;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"an endless device", "/dev/zero"},
+        {"a pipe", pipe},
+        {"a folder", folder.path()},
+        {"a file over the size limit", huge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        SceneObject object;
+        std::string failure;
+        EXPECT_FALSE(readObject(object, c.path.c_str(), &failure));
+        EXPECT_EQ(failure, c.path + ": cannot open the object file");
+
+        Scene scene;
+        EXPECT_FALSE(readScene(scene, c.path.c_str(), &failure));
+        EXPECT_EQ(failure, c.path + ": cannot open the scene file");
+        Scene keys;
+        EXPECT_FALSE(readKeysScene(keys, c.path.c_str(), &failure));
+        EXPECT_EQ(failure, c.path + ": cannot open the scene file");
+
+        SceneDescription naming;
+        naming.objects = {{plainObject}, {c.path}};
+        const std::string scenePath = folder.write("naming.lws", sceneText(naming));
+        Scene named;
+        EXPECT_FALSE(readScene(named, scenePath.c_str(), &failure));
+        EXPECT_EQ(failure, c.path + ": cannot open the object file");
+        EXPECT_EQ(named.plainGroup.count(), 1);
+    }
+}

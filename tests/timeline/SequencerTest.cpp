@@ -235,6 +235,48 @@ TEST_F(SequencerTest, RotationsOfALayerApplyOneAfterTheOther)
     EXPECT_EQ(frame(100).at(1), "show pic 0.5 0.5 0.5 0.5 1 turned 90");
 }
 
+TEST_F(SequencerTest, LayersOfOnePictureShareItsRotationsInScriptOrder)
+{
+    test.addScene("s");
+    test.addPicture("pic");
+    test.addPicture("other");
+    timeline("playscene s 0 1\n"
+             "rotatepic other 0 100 0.5 0.5 0 45\n"
+             "addpic pic 0 100 0.5 0.5 0 0 0 0.5 0.5 0.2 0.2 1\n"
+             "rotatepic pic 0 100 0.5 0.5 10 10\n"
+             "addpic other 0 100 0.5 0.5 0 0 0 0.5 0.5 0.2 0.2 1\n"
+             "rotatepic pic 0 100 0.5 0.5 20 20\n"
+             "addpic pic 0 100 0.5 0.5 0 0 0 0.5 0.5 0.2 0.2 1\n"
+             "rotatepic pic 0 100 0.5 0.5 30 30\n");
+    const Log log = frame(50);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log.at(1), "add pic 0.5 0.5 0.1 0.1 0.5 turned 10 turned 20 turned 30");
+    EXPECT_EQ(log.at(2), "add other 0.5 0.5 0.1 0.1 0.5 turned 22.5");
+    EXPECT_EQ(log.at(3), "add pic 0.5 0.5 0.1 0.1 0.5 turned 10 turned 20 turned 30");
+}
+
+// A script that repeats an addpic and a rotatepic of one picture thousands of times: the plan
+// holds each running rotation once, however many layers turn by it.
+TEST_F(SequencerTest, ManyLayersAndRotationsOfOnePicturePlanEachRotationOnce)
+{
+    test.addScene("s");
+    test.addPicture("pic");
+    timeline("playscene s 0 1\n"
+             "repeat 3000 0\n"
+             "addpic pic 0 100 0.5 0.5 0 0 0 0.5 0.5 0.2 0.2 1\n"
+             "rotatepic pic 0 100 0.5 0.5 0 90\n"
+             "endrepeat\n");
+    const FramePlan& planned = plan(50);
+    const size_t count = planned.layers.size();
+    ASSERT_GE(count, 3000u);
+    EXPECT_EQ(planned.rotations.size(), count);
+    for (const LayerDraw& layer : planned.layers) {
+        ASSERT_EQ(layer.firstRotation, 0);
+        ASSERT_EQ(layer.rotationCount, static_cast<int32_t>(count));
+    }
+    EXPECT_DOUBLE_EQ(planned.rotations.back().angle, 45.0);
+}
+
 TEST_F(SequencerTest, TheLatestStartedFadeDecidesTheFrame)
 {
     test.addScene("s");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -26,6 +27,23 @@ Pixels sampleImage(bool withAlpha)
 bool decode(const std::vector<uint8_t>& bytes, image::Image& out)
 {
     return image::decodeImage(bytes.data(), bytes.size(), out);
+}
+
+// A TGA header: image kind (2 plain colour, 10 run-length colour), size and bits per pixel, with
+// the given bytes after it.
+std::vector<uint8_t> tgaFile(uint8_t kind, uint16_t width, uint16_t height, uint8_t bits,
+                             const std::vector<uint8_t>& data = {})
+{
+    std::vector<uint8_t> bytes = {0, 0, kind, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8),
+                                  uint8_t(height), uint8_t(height >> 8), bits, 0x20};
+    for (const uint8_t byte : data)
+        bytes.push_back(byte);
+    return bytes;
+}
+
+std::vector<uint8_t> cut(const std::vector<uint8_t>& bytes, size_t keep)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::min(keep, bytes.size()));
 }
 
 int channelDistance(uint32_t a, uint32_t b)
@@ -91,6 +109,14 @@ TEST(ImageDecode, DamagedFilesFailCleanly)
     const Pixels picture = Pixels::filled(64, 64, 0xFF2040A0u);
     const std::vector<uint8_t> jpeg = fixtures::encodeJpeg(picture);
     const std::vector<uint8_t> png = fixtures::encodePng(picture, false);
+    const std::vector<uint8_t> bmp = fixtures::encodeBmp(picture);
+    const std::vector<uint8_t> tga = fixtures::encodeTga(picture);
+    // 8 x 8 pixels of 24 bits, run-length coded: one run of 32 (count byte 0x80 + 31), then the
+    // file ends where the other 32 should follow.
+    const std::vector<uint8_t> halfRuns = tgaFile(10, 8, 8, 24, {0x9F, 1, 2, 3});
+    // A JPEG whose header claims 4096 x 4096 (within the limits) with an 8 x 8 picture's data.
+    std::vector<uint8_t> hugeJpeg = fixtures::encodeJpeg(Pixels::filled(8, 8, 0xFF000000u));
+    ASSERT_TRUE(fixtures::setJpegSize(hugeJpeg, 4096, 4096));
 
     std::vector<uint8_t> corruptPng = png;
     corruptPng[corruptPng.size() / 2] ^= 0x5A;    // inside the image data: its checksum fails
@@ -112,6 +138,16 @@ TEST(ImageDecode, DamagedFilesFailCleanly)
         {"truncated PNG", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2)},
         {"PNG with damaged data", corruptPng},
         {"truncated BMP", std::vector<uint8_t>({'B', 'M', 0, 0, 0, 0})},
+        {"BMP without its last rows", cut(bmp, bmp.size() - 64 * 3 * 2)},
+        {"BMP header without pixels", cut(bmp, 54)},
+        {"TGA without its last pixels", cut(tga, tga.size() - 10)},
+        {"TGA header without pixels", tgaFile(2, 64, 64, 32)},
+        {"run-length TGA that ends after half its runs", halfRuns},
+        {"run-length TGA of a few bytes claiming 4096 x 4096", tgaFile(10, 4096, 4096, 24, {0xFF, 1, 2, 3})},
+        {"JPEG claiming far more pixels than its data holds", hugeJpeg},
+        // Found by fuzzing: a run-length TGA whose 18-byte header is cut to 17 claims 2359 x 4352.
+        {"TGA header cut short",
+         {0, 0, 10, 0, 0, 0x3B, 0, 0, 0, 0x10, 0, 0, 0x37, 0x09, 0, 0x11, 0x08}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,6 +168,33 @@ TEST(ImageDecode, ImagesBeyondTheSizeLimitAreRefusedBeforeTheirPixelsAreRead)
     image::Image out;
     EXPECT_FALSE(decode(jpeg, out));
     EXPECT_FALSE(decode(png, out));
+
+    // Sides within the limit, but more pixels than the pixel limit: a header of a few bytes must
+    // not claim gigabytes.
+    std::vector<uint8_t> wideJpeg = fixtures::encodeJpeg(small);
+    ASSERT_TRUE(fixtures::setJpegSize(wideJpeg, 16384, 16384));
+    std::vector<uint8_t> widePng = fixtures::encodePng(small, false);
+    fixtures::setPngSize(widePng, 8192, 8192);
+    std::vector<uint8_t> wideTga = tgaFile(2, 16384, 16384, 32);
+    wideTga.resize(wideTga.size() + size_t(16384) * 16384 / 64, 0);   // data far short of 1 GB
+    for (const auto* bytes : {&wideJpeg, &widePng, &wideTga}) {
+        EXPECT_FALSE(decode(*bytes, out));
+        EXPECT_TRUE(out.pixels.empty());
+    }
+}
+
+TEST(ImageDecode, RunLengthTgaGivesItsPixels)
+{
+    // 4 x 2 pixels of 24 bits: a run of 5 blue pixels, then 3 raw pixels (red, green, white).
+    const std::vector<uint8_t> bytes =
+        tgaFile(10, 4, 2, 24, {0x84, 0xFF, 0, 0, 0x02, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF});
+    image::Image out;
+    ASSERT_TRUE(decode(bytes, out));
+    ASSERT_EQ(out.width, 4u);
+    ASSERT_EQ(out.height, 2u);
+    const std::vector<uint32_t> expected = {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu,
+                                            0xFF0000FFu, 0xFFFF0000u, 0xFF00FF00u, 0xFFFFFFFFu};
+    EXPECT_EQ(out.pixels, expected);
 }
 
 TEST(ImageDecode, MissingFileFails)

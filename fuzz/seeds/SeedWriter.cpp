@@ -1,0 +1,177 @@
+// fuzz-seeds: writes the fuzz targets' seed corpora and the folder they run in, all made by our
+// own code: the content maker's scenes, objects and pictures, small images and sounds encoded
+// here, the built-in script and a few hand-written keymaps, texts and command lines.
+//
+//   fuzz-seeds FOLDER    writes FOLDER/seeds/<target>/... and FOLDER/world/data/...
+//
+// The targets run in FOLDER/world, so the objects that a scene names are there to be read.
+
+#include "platform/audio/AudioFixtures.h"
+#include "platform/audio/OggFixture.h"
+#include "platform/image/FixtureImages.h"
+#include "timeline/BuiltinScript.h"
+#include "tools/showmaker/Show.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pictures larger than this make slow seeds: the image corpus takes only the small ones.
+constexpr uintmax_t largestImageSeed = 48 * 1024;
+
+bool writeFile(const fs::path& path, const void* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    return writeFile(path, bytes.data(), bytes.size());
+}
+
+bool writeFile(const fs::path& path, const std::string& text)
+{
+    return writeFile(path, text.data(), text.size());
+}
+
+// Every LF becomes CR LF, as the script's lines end.
+std::string crlf(const std::string& text)
+{
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n')
+            lines += '\r';
+        lines += c;
+    }
+    return lines;
+}
+
+fixtures::Pixels gradient(uint32_t width, uint32_t height, bool translucent)
+{
+    fixtures::Pixels image = fixtures::Pixels::filled(width, height, 0xFF000000u);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t alpha = translucent ? (x * 255 / width) : 255;
+            image.at(x, y) = alpha << 24 | (x * 32 % 256) << 16 | (y * 32 % 256) << 8 | 0x40;
+        }
+    return image;
+}
+
+void writeContent(const fs::path& world, const fs::path& seeds)
+{
+    const fs::path data = world / "data";
+    fs::create_directories(data);
+    for (const showmaker::ContentFile& file : showmaker::showContent(20)) {
+        const fs::path path = data / file.name;
+        const std::string extension = path.extension().string();
+        if (extension == ".mp3")
+            continue;   // the music is made below, shorter
+        if (!file.write(path.string())) {
+            std::fprintf(stderr, "fuzz-seeds: cannot write %s\n", path.c_str());
+            std::exit(1);
+        }
+        if (extension == ".lwo") {
+            fs::copy_file(path, seeds / "object" / file.name, fs::copy_options::overwrite_existing);
+        } else if (extension == ".lws") {
+            fs::copy_file(path, seeds / "scene" / file.name, fs::copy_options::overwrite_existing);
+            fs::copy_file(path, seeds / "keys-scene" / file.name, fs::copy_options::overwrite_existing);
+        } else if (extension == ".jpg" && fs::file_size(path) <= largestImageSeed) {
+            fs::copy_file(path, seeds / "image" / file.name, fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
+void writeImages(const fs::path& folder)
+{
+    const fixtures::Pixels opaque = gradient(16, 12, false);
+    const fixtures::Pixels translucent = gradient(8, 8, true);
+    writeFile(folder / "small.jpg", fixtures::encodeJpeg(opaque));
+    writeFile(folder / "grey.jpg", fixtures::encodeJpeg(opaque, true));
+    writeFile(folder / "rgb.png", fixtures::encodePng(opaque, false));
+    writeFile(folder / "rgba.png", fixtures::encodePng(translucent, true));
+    writeFile(folder / "interlaced.png", fixtures::encodePng(opaque, true, true));
+    writeFile(folder / "palette.png", fixtures::encodePalettePng(translucent));
+    writeFile(folder / "small.bmp", fixtures::encodeBmp(opaque));
+    writeFile(folder / "small.tga", fixtures::encodeTga(translucent));
+    // A run-length TGA of 8 x 8: one run of 64 pixels, 24-bit.
+    const std::vector<uint8_t> rle = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 8, 0, 24, 0x20,
+                                      0xBF, 0x10, 0x20, 0x30};
+    writeFile(folder / "rle.tga", rle);
+}
+
+void writeSounds(const fs::path& wav, const fs::path& mp3, const fs::path& ogg)
+{
+    const auto sine = audiofix::rampSignal(22050);
+    audiofix::WavSpec spec;
+    writeFile(wav / "stereo16.wav", audiofix::wavBytes(spec, 300, sine));
+    spec = {11025, 1, 8, false};
+    writeFile(wav / "mono8.wav", audiofix::wavBytes(spec, 200, sine));
+    spec = {48000, 2, 24, false};
+    writeFile(wav / "stereo24.wav", audiofix::wavBytes(spec, 100, sine));
+    spec = {32000, 3, 32, true};
+    writeFile(wav / "float32.wav", audiofix::wavBytes(spec, 100, sine));
+
+    writeFile(mp3 / "stereo.mp3", audiofix::mp3Bytes(audiofix::toneFrom(0, 2304, 44100, 2), 44100, 2));
+    writeFile(mp3 / "mono.mp3", audiofix::mp3Bytes(audiofix::toneFrom(0, 1152, 22050, 1), 22050, 1));
+
+    writeFile(ogg / "stereo.ogg", audiofix::oggVorbisBytes(audiofix::toneFrom(0, 2048, 44100, 2), 44100, 2));
+    writeFile(ogg / "mono.ogg", audiofix::oggVorbisBytes(audiofix::toneFrom(0, 1024, 22050, 1), 22050, 1));
+}
+
+void writeTexts(const fs::path& script, const fs::path& keymap, const fs::path& commandLine)
+{
+    writeFile(script / "builtin.txt", std::string(builtinScript));
+    writeFile(script / "layers.txt",
+              crlf("loadscene s data\\tunnel.lws\nloadkeys k data\\tunnelb.lws\nloadpic pic data\\a.jpg\n"
+                   "loadalpha pic data\\b.jpg\nloadpict keyed 00ff00 data\\c.jpg\nloadpica glass data\\d.png\n"
+                   "loadkeymap font data\\font.txt\nloadpic fontpic data\\f.jpg\nsetfont font fontpic\n"
+                   "loadtext credits data\\credits.txt\ncreatepic view\nloadmod data\\song.xm\n"
+                   "playmusic 0\nplayscene s 0 0.1\nswitchkeys k 12\ncrossfade s 10 30 0.05 200\n"
+                   "renderinpic s view 0 40 0.1 0\nhidetranspinfog s 0 1\nflaresize s 0 1.5\nslowflares s 4 1\n"
+                   "rottexture s Rock 0 50 0 0.2 0\nrepeat 3 10\n"
+                   "addpic pic 0 20 0.3 0.5 0 0 0 0.3 0.5 0.2 0.27 1\nrotatepic pic 0 20 0.5 0.5 0 360\n"
+                   "endrepeat\nshowpic keyed 0 40 0.25 0.5 0.5 1 1\n"
+                   "showtext \"hello, small world\" font 10 20 0.1 0.2 0.05 1\n"
+                   "showtext credits font 0 5 0 0 0.1 0 1 1 0.1 1\nfadefrom 000000 0 20\n"
+                   "timeadd 20\nfadeto ffffff 20 30\nswitchmusic 25 data\\second part.mp3\nexit 60\n"));
+
+    writeFile(keymap / "font.txt",
+              "width 256 height 128 lineheight 16\nA 0 0 12\nB 12 0 11\n  24 0 6\n, 30 0 4 comment\n");
+    writeFile(keymap / "text.txt", "Hello, world.\r\nA second line\r\n");
+
+    const char* lines[] = {"x 1024 768 32 window 0", "x 800 600 16 WINDOW 400", "x 1280 1024",
+                           "x -5 99999999999 32 full -20", ""};
+    int index = 0;
+    for (const char* line : lines)
+        writeFile(commandLine / ("line" + std::to_string(index++) + ".txt"), std::string(line));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz-seeds FOLDER\n");
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    const fs::path seeds = folder / "seeds";
+    for (const char* target : {"object", "scene", "keys-scene", "script", "keymap", "image", "wav", "mp3",
+                               "ogg", "command-line"})
+        fs::create_directories(seeds / target);
+
+    writeContent(folder / "world", seeds);
+    writeImages(seeds / "image");
+    writeSounds(seeds / "wav", seeds / "mp3", seeds / "ogg");
+    writeTexts(seeds / "script", seeds / "keymap", seeds / "command-line");
+    return 0;
+}
