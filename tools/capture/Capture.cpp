@@ -12,7 +12,9 @@
 #include "timeline/FrameDrawing.h"
 #include "timeline/LoadCommands.h"
 #include "timeline/LoadingPass.h"
+#include "timeline/PlaybackState.h"
 #include "timeline/ScriptFile.h"
+#include "timeline/Seek.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,27 +28,6 @@ int reportFailure(const std::string& message)
 {
     std::fprintf(stderr, "sarvelin-capture: %s\n", message.c_str());
     return 1;
-}
-
-// The back buffer as RGB, top row first. Its pixels are 0x00RRGGBB words.
-bool readFrame(gfx::Surface* backBuffer, FrameImage& image)
-{
-    gfx::LockedRect locked;
-    if (gfx::failed(backBuffer->lockRect(&locked, nullptr, gfx::LockReadOnly)))
-        return false;
-    for (int y = 0; y < image.height; ++y) {
-        const auto* row = static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
-        uint8_t* out = image.pixel(0, y);
-        for (int x = 0; x < image.width; ++x) {
-            uint32_t value = 0;
-            std::memcpy(&value, row + x * 4, 4);
-            out[x * 3] = static_cast<uint8_t>(value >> 16);
-            out[x * 3 + 1] = static_cast<uint8_t>(value >> 8);
-            out[x * 3 + 2] = static_cast<uint8_t>(value);
-        }
-    }
-    backBuffer->unlockRect();
-    return true;
 }
 
 // The progress line, redrawn in place at most a few times a second and once at the end.
@@ -143,12 +124,7 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         return reportFailure("no graphics device: the back buffer cannot be read");
 
     Demo& demo = session->demo;
-    demo.device = device;
-    demo.screenWidth = options.width;
-    demo.screenHeight = options.height;
-    demo.primaryBatch = &session->graphics.primaryBatch;
-    demo.lineBatch = &session->graphics.lineBatch;
-    demo.depthFormat = session->graphics.depthFormat;
+    lendGraphics(session->graphics, options.width, options.height, nullptr, demo);
 
     const int32_t fps = options.fps;
     CaptureSession* const state = session.get();
@@ -179,6 +155,10 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         return reportFailure("nothing to capture: the show ends at tick " + std::to_string(range.to) +
                              ", --from is " + std::to_string(range.from));
     range.frames = frameCount(range.from, range.to, fps);
+    // The frames before --from are played without drawing, so that the first one captured is what
+    // a capture from tick 0 draws there.
+    if (!seekShow(demo, PlaybackState(demo), range.from, fps, &why))
+        return reportFailure(why);
 
     std::vector<std::unique_ptr<FrameSink>> outputs = outputsFor(options);
     std::vector<FrameSink*> sinks;
@@ -198,7 +178,7 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         const double tick = frameTick(range.from, fps, k);
         playShowFrame(demo, tick);
         device->present();
-        if (!readFrame(session->backBuffer, image))
+        if (!readBackBuffer(session->backBuffer, image))
             return reportFailure("frame " + std::to_string(k) + " cannot be read back from the device");
         renderFrameSound(fps, k, sound);
         const int soundFrames = static_cast<int>(sound.size() / audio::OutputChannels);
