@@ -1,31 +1,10 @@
 #include "tools/capture/CaptureOptions.h"
 
-#include <charconv>
+#include "tools/capture/OptionValues.h"
+
 #include <limits>
 
 namespace {
-
-bool readInt(const std::string& text, int32_t low, int32_t high, int32_t* value)
-{
-    int32_t read = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, problem] = std::from_chars(text.data(), end, read);
-    if (problem != std::errc() || stop != end || read < low || read > high)
-        return false;
-    *value = read;
-    return true;
-}
-
-bool readSize(const std::string& text, int32_t* width, int32_t* height)
-{
-    const size_t cross = text.find('x');
-    if (cross == std::string::npos)
-        return false;
-    // Larger than any texture a device makes; keeps every frame buffer's size well inside 32 bits.
-    constexpr int32_t largest = 8192;
-    return readInt(text.substr(0, cross), 1, largest, width) &&
-           readInt(text.substr(cross + 1), 1, largest, height);
-}
 
 const char* expectedValue(const std::string& option)
 {
@@ -64,15 +43,15 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
         const std::string& value = arguments[++i];
         bool ok = true;
         if (name == "--size")
-            ok = readSize(value, &options.width, &options.height);
+            ok = readFrameSize(value, &options.width, &options.height);
         else if (name == "--fps")
-            ok = readInt(value, 1, 1000, &options.fps);
+            ok = readWholeNumber(value, 1, 1000, &options.fps);
         else if (name == "--from")
-            ok = readInt(value, 0, maxInt, &options.from);
+            ok = readWholeNumber(value, 0, maxInt, &options.from);
         else if (name == "--to")
-            ok = readInt(value, 0, maxInt, &options.to);
+            ok = readWholeNumber(value, 0, maxInt, &options.to);
         else if (name == "--sheet-every")
-            ok = readInt(value, 1, maxInt, &options.sheetEvery);
+            ok = readWholeNumber(value, 1, maxInt, &options.sheetEvery);
         else if (name == "--script")
             options.scriptFile = value;
         else if (name == "--frames")
