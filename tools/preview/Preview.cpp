@@ -212,12 +212,17 @@ void Preview::drawShow()
     holdMusicWhilePaused();
 }
 
-bool Preview::shot(const std::string& file, std::string* error)
+bool Preview::readFrame(FrameImage& image)
 {
     drawShow();
-    FrameImage image;
     image.resize(options_.width, options_.height);
-    if (!readBackBuffer(backBuffer_, image)) {
+    return readBackBuffer(backBuffer_, image);
+}
+
+bool Preview::shot(const std::string& file, std::string* error)
+{
+    FrameImage image;
+    if (!readFrame(image)) {
         *error = "shot " + file + ": the frame cannot be read back";
         return false;
     }

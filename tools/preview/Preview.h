@@ -58,7 +58,9 @@ public:
     // Loads the script and every file it names again and seeks to the same tick. A failure keeps
     // the show that plays and keeps the error for the overlay.
     bool reload();
-    // Writes the show's frame at the current tick as drawn, without the overlay.
+    // Draws the show's frame at the current tick and reads it back, without the overlay.
+    bool readFrame(FrameImage& image);
+    // Writes that frame as a PNG file.
     bool shot(const std::string& file, std::string* error);
     // Draws the frame at the current tick, the overlay over it, and presents it.
     void showFrame();
