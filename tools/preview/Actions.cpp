@@ -56,7 +56,8 @@ bool parseActions(std::string_view text, const std::string& fileName, std::vecto
         action.kind = found->kind;
         action.line = number;
         std::string argument;
-        words >> argument;
+        if (found->number || found->kind == ActionKind::Shot)
+            words >> argument;
         if (found->number && !readNumber(argument, &action.number))
             return fail(word + " needs a number, not \"" + argument + "\"");
         if (found->kind == ActionKind::Wait && action.number < 0)

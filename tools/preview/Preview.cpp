@@ -36,6 +36,17 @@ double millisecondsBetween(std::chrono::steady_clock::time_point earlier, std::c
     return std::chrono::duration<double, std::milli>(later - earlier).count();
 }
 
+// The modification times of the show's files, to compare with those noted at its load.
+std::vector<std::filesystem::file_time_type> fileTimes(const std::vector<std::string>& files)
+{
+    std::vector<std::filesystem::file_time_type> times;
+    for (const std::string& file : files) {
+        std::error_code ignored;
+        times.push_back(std::filesystem::last_write_time(file, ignored));
+    }
+    return times;
+}
+
 }  // namespace
 
 std::unique_ptr<Preview> Preview::open(const PreviewOptions& options, std::string* error)
@@ -113,7 +124,7 @@ bool Preview::start(std::string* error)
 {
     if (!loadShow(show_, error))
         return false;
-    filesChanged();     // notes the files' times
+    noteFileTimes();
     seek(options_.from);
     lastReading_ = RealClock::now();
     countBegan_ = lastReading_;
@@ -199,7 +210,7 @@ bool Preview::reload()
     show_ = std::move(fresh);
     lastError_.clear();
     seek(tick_);
-    filesChanged();
+    noteFileTimes();
     return true;
 }
 
@@ -324,17 +335,21 @@ bool Preview::runDueActions(const std::vector<Action>& actions)
     return false;
 }
 
-bool Preview::filesChanged()
+void Preview::noteFileTimes()
 {
-    std::vector<std::filesystem::file_time_type> times;
-    for (const std::string& file : show_->files) {
-        std::error_code ignored;
-        times.push_back(std::filesystem::last_write_time(file, ignored));
-    }
-    const bool changed = times != watchedTimes_;
-    watchedTimes_ = std::move(times);
+    watchedTimes_ = fileTimes(show_->files);
+}
+
+bool Preview::reloadIfChanged()
+{
     lastWatch_ = RealClock::now();
-    return changed;
+    if (fileTimes(show_->files) == watchedTimes_)
+        return false;
+    // A failed reload keeps the old show: its times are noted too, so it is not tried again
+    // until a file changes once more.
+    if (!reload())
+        noteFileTimes();
+    return true;
 }
 
 int Preview::run(const std::vector<Action>& actions)
@@ -350,8 +365,8 @@ int Preview::run(const std::vector<Action>& actions)
         }
         if (quit_ || runDueActions(actions))
             break;
-        if (options_.watch && RealClock::now() - lastWatch_ >= watchInterval && filesChanged())
-            reload();
+        if (options_.watch && RealClock::now() - lastWatch_ >= watchInterval)
+            reloadIfChanged();
         advanceClock();
         showFrame();
         if (paused_)

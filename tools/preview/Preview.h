@@ -60,6 +60,9 @@ public:
     bool reload();
     // Draws the show's frame at the current tick and reads it back, without the overlay.
     bool readFrame(FrameImage& image);
+    // With --watch: reloads when the script or a file it names has changed on disk since the
+    // show was loaded. True when it reloaded (whether or not the reload succeeded).
+    bool reloadIfChanged();
     // Writes that frame as a PNG file.
     bool shot(const std::string& file, std::string* error);
     // Draws the frame at the current tick, the overlay over it, and presents it.
@@ -84,7 +87,7 @@ private:
     void handleKey(const win::KeyPress& key);
     // True when a quit action was reached.
     bool runDueActions(const std::vector<Action>& actions);
-    bool filesChanged();
+    void noteFileTimes();
     void holdMusicWhilePaused();
 
     PreviewOptions options_;

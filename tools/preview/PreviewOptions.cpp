@@ -32,6 +32,8 @@ bool parsePreviewOptions(const std::vector<std::string>& arguments, PreviewOptio
         }
         if (name.rfind("--", 0) != 0)
             return fail(error, "unexpected argument \"" + name + "\" (see --help)");
+        if (name != "--size" && name != "--from" && name != "--script" && name != "--scene" && name != "--actions")
+            return fail(error, "unknown option " + name + " (see --help)");
         if (i + 1 == arguments.size())
             return fail(error, name + " needs a value (see --help)");
         const std::string& value = arguments[++i];
@@ -47,10 +49,8 @@ bool parsePreviewOptions(const std::vector<std::string>& arguments, PreviewOptio
             options.scriptFile = value;
         } else if (name == "--scene") {
             options.sceneFile = value;
-        } else if (name == "--actions") {
-            options.actionsFile = value;
         } else {
-            return fail(error, "unknown option " + name + " (see --help)");
+            options.actionsFile = value;
         }
         if (!ok)
             return fail(error, "bad value \"" + value + "\" for " + name + ": expected " + expected);

@@ -301,3 +301,44 @@ TEST_F(PreviewSeek, TheBinaryCarriesOutItsActionsFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PreviewSeek, ASceneAloneLoopsAtItsLastFrameWithOneFrameATick)
+{
+    preview.reset();
+    PreviewOptions options;
+    options.sceneFile = "data/room.lws";
+    options.width = Width;
+    options.height = Height;
+    std::string error;
+    preview = Preview::open(options, &error);
+    ASSERT_NE(preview, nullptr) << error;
+    ASSERT_TRUE(preview->start(&error)) << error;
+    preview->seek(10);
+    const std::vector<uint8_t> tenth = frame();
+    preview->seek(20);
+    EXPECT_NE(frame(), tenth) << "the panel moves";
+    preview->seek(70);
+    EXPECT_EQ(frame(), tenth) << "frame 70 is frame 10 of a scene that ends at 60";
+    EXPECT_STREQ(preview->demo().plan.currentScene->name, "room");
+}
+
+TEST_F(PreviewSeek, WatchingReloadsWhenAFileOfTheShowChanges)
+{
+    preview->seek(50);
+    const std::vector<uint8_t> before = frame();
+    EXPECT_FALSE(preview->reloadIfChanged()) << "nothing has changed";
+
+    // The other motion for the room: the panel stands elsewhere at the same tick.
+    std::filesystem::copy_file("data/room.lws", "room-kept.lws");
+    std::filesystem::copy_file("data/roomkeys.lws", "data/room.lws", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::last_write_time("data/room.lws",
+                                     std::filesystem::last_write_time("data/room.lws") + std::chrono::seconds(2));
+    EXPECT_TRUE(preview->reloadIfChanged());
+    EXPECT_TRUE(preview->lastError().empty()) << preview->lastError();
+    EXPECT_NE(frame(), before);
+    std::filesystem::copy_file("room-kept.lws", "data/room.lws", std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
