@@ -14,6 +14,7 @@
 #include "tools/preview/ShowFiles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <thread>
 
@@ -112,10 +113,16 @@ bool Preview::loadShow(std::unique_ptr<LoadedShow>& show, std::string* error)
     }
     lendGraphics(graphics_, options_.width, options_.height, window_.get(), show->demo);
     NotingLoadCommands commands(show->files);
-    if (!runLoadingDriver(show->demo, commands, show->script)) {
-        *error = "the show could not be loaded";
+    LoadReport report;
+    const std::string scriptName = !options_.sceneFile.empty()   ? std::string("<scene>")
+                                   : !options_.scriptFile.empty() ? options_.scriptFile
+                                                                  : std::string(builtinScriptName);
+    if (!runLoadingDriver(show->demo, commands, show->script, report)) {
+        *error = describeScriptProblem(report.failure, scriptName);
         return false;
     }
+    if (report.lineLimit)
+        std::fprintf(stderr, "sarvelin-preview: %s\n", describeScriptProblem(*report.lineLimit, scriptName).c_str());
     show->loaded = std::make_unique<PlaybackState>(show->demo);
     return true;
 }
@@ -204,6 +211,7 @@ bool Preview::reload()
     if (!loadShow(fresh, &why)) {
         fresh.reset();
         lastError_ = "reload: " + why;
+        std::fprintf(stderr, "sarvelin-preview: %s\n", lastError_.c_str());
         holdMusicWhilePaused();
         return false;
     }

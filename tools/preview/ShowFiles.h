@@ -17,22 +17,22 @@ class NotingLoadCommands final : public LoadCommands {
 public:
     explicit NotingLoadCommands(std::vector<std::string>& files) : files_(files) {}
 
-    bool loadScene(Demo& demo, const char* name, const char* file) override;
-    bool loadKeys(Demo& demo, const char* name, const char* file) override;
-    bool loadPic(Demo& demo, const char* name, const char* file) override;
-    bool loadPict(Demo& demo, const char* name, uint32_t colorKey, const char* file) override;
-    bool loadPica(Demo& demo, const char* name, const char* file) override;
-    bool loadAlpha(Demo& demo, const char* name, const char* file) override;
-    bool loadText(Demo& demo, const char* name, const char* file) override;
-    bool loadKeymap(Demo& demo, const char* name, const char* file) override;
-    bool setFont(Demo& demo, const char* keymapName, const char* pictureName) override;
-    bool createPic(Demo& demo, const char* name) override;
-    bool loadMod(Demo& demo, const char* file) override;
-    bool loadStream(Demo& demo, const char* file) override;
+    bool loadScene(Demo& demo, const char* name, const char* file, std::string& why) override;
+    bool loadKeys(Demo& demo, const char* name, const char* file, std::string& why) override;
+    bool loadPic(Demo& demo, const char* name, const char* file, std::string& why) override;
+    bool loadPict(Demo& demo, const char* name, uint32_t colorKey, const char* file, std::string& why) override;
+    bool loadPica(Demo& demo, const char* name, const char* file, std::string& why) override;
+    bool loadAlpha(Demo& demo, const char* name, const char* file, std::string& why) override;
+    bool loadText(Demo& demo, const char* name, const char* file, std::string& why) override;
+    bool loadKeymap(Demo& demo, const char* name, const char* file, std::string& why) override;
+    bool setFont(Demo& demo, const char* keymapName, const char* pictureName, std::string& why) override;
+    bool createPic(Demo& demo, const char* name, std::string& why) override;
+    bool loadMod(Demo& demo, const char* file, std::string& why) override;
+    bool loadStream(Demo& demo, const char* file, std::string& why) override;
 
     void createLoadingFont(Demo& demo) override;
     void drawLoadingText(Demo& demo, float x, float y, uint32_t color, const char* text) override;
-    void setUpCrossfader(Demo& demo) override;
+    bool setUpCrossfader(Demo& demo, std::string& why) override;
     void setUpFader(Demo& demo) override;
     void touchPicture(Demo& demo, Picture& picture) override;
 

@@ -272,7 +272,7 @@ TEST_F(PreviewSeek, AReloadShowsTheChangedScriptAndAFailedOneKeepsTheOldShow)
 
     tooltest::writeFile("show.txt", "loadscene room data\\missing.lws\n" + changed);
     EXPECT_FALSE(preview->reload());
-    EXPECT_FALSE(preview->lastError().empty());
+    EXPECT_EQ(preview->lastError().rfind("reload: show.txt:1: loadscene room: ", 0), 0u) << preview->lastError();
     EXPECT_TRUE(frame() == after) << "the show loaded before plays on";
     tooltest::writeFile("show.txt", script);
 }
