@@ -6,7 +6,7 @@ TOUR_DIR     ?= $(BUILD)/tour
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build test test-sanitize content tour-content play bench clean
+.PHONY: all deps configure build test test-sanitize content tour-content play tour bench clean
 
 all: build
 
@@ -48,6 +48,11 @@ tour-content: build
 
 play: content
 	cd $(SHOW_DIR) && ../app/sarvelin x 1024 768 32 window 0
+
+# The tour show's content (tour-content) played in the preview, where it can be paused, seeked and
+# reloaded while its script is changed.
+tour: tour-content
+	cd $(TOUR_DIR) && ../tools/preview/sarvelin-preview --script tour.txt --watch
 
 bench: build
 	@for b in $(BUILD)/bench/sarvelin-bench-*; do [ -x "$$b" ] && "$$b"; done

@@ -222,6 +222,20 @@ TEST_F(PreviewSeek, TheFeaturesOfTheShowChangeTheFramesSeeksAreCheckedOn)
     EXPECT_EQ(frame(), afterTurn);
 }
 
+TEST_F(PreviewSeek, ACaptureFromATickDrawsWhatACaptureFromTheStartDrawsThere)
+{
+    for (int from : {45, 90, 125}) {
+        CaptureOptions late = captureOptions("show.txt");
+        late.from = from;
+        late.to = from + 1;
+        late.sheetFile.clear();
+        late.framesDir = "late-frames";
+        FrameKeeper keeper;
+        ASSERT_EQ(runCapture(late, {&keeper}), 0);
+        EXPECT_TRUE(keeper.frames.front() == capturedAt(from)) << "from tick " << from;
+    }
+}
+
 TEST_F(PreviewSeek, TheMusicStandsWherePlayingFromTheStartPutsIt)
 {
     const struct {
