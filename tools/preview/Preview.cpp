@@ -69,7 +69,7 @@ std::unique_ptr<Preview> Preview::open(const PreviewOptions& options, std::strin
     if (gfx::failed(createGraphics(preview->graphics_, gfx::createGlAdapter(), preview->window_.get(), settings,
                                    error)) ||
         gfx::failed(preview->graphics_.device->renderTarget(&preview->backBuffer_))) {
-        if (error->empty())
+        if (error && error->empty())
             *error = "no graphics device";
         return nullptr;
     }
@@ -268,7 +268,8 @@ void Preview::showFrame()
         std::string text = overlayLine(facts);
         if (keysShown_) {
             const std::string help = previewHelpText();
-            text += "\n\n" + help.substr(help.find("Keys:"));
+            const size_t keys = help.find("Keys:");
+            text += "\n\n" + help.substr(keys, help.find("\n\n", keys) - keys);
         }
         overlay_.draw(text);
     }
