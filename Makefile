@@ -8,7 +8,7 @@ TOUR_DIR     ?= $(BUILD)/tour
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build test test-sanitize content tour-content play check bench fuzz-build fuzz fuzz-smoke clean
+.PHONY: all deps configure build test test-sanitize content tour-content play tour check bench fuzz-build fuzz fuzz-smoke clean
 
 all: build
 
@@ -69,6 +69,11 @@ play: content
 # The checker over the built-in show and its made content.
 check: content
 	cd $(SHOW_DIR) && ../tools/check/sarvelin-check
+
+# The tour show's content (tour-content) played in the preview, where it can be paused, seeked and
+# reloaded while its script is changed.
+tour: tour-content
+	cd $(TOUR_DIR) && ../tools/preview/sarvelin-preview --script tour.txt --watch
 
 bench: build
 	@for b in $(BUILD)/bench/sarvelin-bench-*; do [ -x "$$b" ] && "$$b"; done

@@ -1,5 +1,7 @@
 #include "app/DeviceSetup.h"
 
+#include "timeline/Demo.h"
+
 using namespace gfx;
 
 PresentParameters choosePresentParameters(const Settings& settings, Format desktopFormat,
@@ -92,4 +94,15 @@ void releaseGraphics(Graphics& graphics)
         graphics.adapter->release();
         graphics.adapter = nullptr;
     }
+}
+
+void lendGraphics(Graphics& graphics, int32_t width, int32_t height, win::Window* window, Demo& demo)
+{
+    demo.device = graphics.device;
+    demo.screenWidth = width;
+    demo.screenHeight = height;
+    demo.primaryBatch = &graphics.primaryBatch;
+    demo.lineBatch = &graphics.lineBatch;
+    demo.window = window;
+    demo.depthFormat = graphics.depthFormat;
 }

@@ -7,6 +7,8 @@
 #include "pipeline/VertexBatch.h"
 #include "platform/gfx/Device.h"
 
+class Demo;
+
 namespace win {
 class Window;
 }
@@ -29,6 +31,10 @@ gfx::PresentParameters choosePresentParameters(const Settings& settings, gfx::Fo
 // any failure, with *why saying what failed.
 gfx::Result createGraphics(Graphics& graphics, gfx::Adapter* adapter, win::Window* window,
                            const Settings& settings, std::string* why);
+
+// Lends the device, its batches and depth format, the screen size and the window (null when
+// headless) to the Demo, before it is loaded.
+void lendGraphics(Graphics& graphics, int32_t width, int32_t height, win::Window* window, Demo& demo);
 
 // Batches first, then the device, then the adapter; each only if it exists.
 void releaseGraphics(Graphics& graphics);

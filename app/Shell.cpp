@@ -100,13 +100,7 @@ int runShow(int argc, const char* const* argv)
     }
     window->show();
 
-    demo.device = graphics.device;
-    demo.screenWidth = settings.width;
-    demo.screenHeight = settings.height;
-    demo.primaryBatch = &graphics.primaryBatch;
-    demo.lineBatch = &graphics.lineBatch;
-    demo.window = window.get();
-    demo.depthFormat = graphics.depthFormat;
+    lendGraphics(graphics, settings.width, settings.height, window.get(), demo);
     LoadReport report;
     if (!loadShow(demo, report))
         sys::endShow(describeScriptProblem(report.failure, builtinScriptName));

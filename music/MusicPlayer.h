@@ -30,8 +30,16 @@ public:
     // from `ticks` ticks in (silent when that lies past its end).
     bool play(int32_t ticks);
 
+    // Plays the current music, module or stream alike, from `ticks` ticks in (a fraction of a
+    // tick included); false when that lies past its end.
+    bool playAt(double ticks);
+    // Stops the current music and moves it back to its start, where a music just loaded stands.
+    void rewind();
+
     // Shuts the audio library down: every handle of every player becomes invalid.
     void free();
+    // Frees this player's own module and stream in the library, leaving the others playing.
+    void freeChannels();
 
     bool playing() const { return playing_; }
     void setPlaying(bool playing) { playing_ = playing; }
@@ -44,8 +52,15 @@ public:
     // Why the last load or play failed.
     const std::string& failure() const { return failure_; }
 
+    // The file of the current music, and the first music this player loaded (the script's own,
+    // which a music switch replaces), with whether that one was a module.
+    const std::string& currentFile() const { return currentFile_; }
+    const std::string& firstFile() const { return firstFile_; }
+    bool firstIsModule() const { return firstIsModule_; }
+
 private:
     bool initialiseLibrary();
+    void remember(const char* path, bool module);
     bool fail(const std::string& reason);
 
     SDL_Window* window_;
@@ -54,6 +69,9 @@ private:
     audio::Handle current_ = 0;
     bool playing_ = false;
     std::string failure_;
+    std::string currentFile_;
+    std::string firstFile_;
+    bool firstIsModule_ = false;
 };
 
 }  // namespace music

@@ -78,4 +78,27 @@ bool switchMusic(MusicPlayer*& player, SDL_Window* window, const std::string& pa
     return true;
 }
 
+bool cueMusic(MusicPlayer*& player, SDL_Window* window, const MusicCue& cue, std::string* failure)
+{
+    if (!player && cue.switchFile.empty())
+        return true;    // a script without music
+    if (!player)
+        player = new MusicPlayer(window);
+    const bool scriptMusic = cue.switchFile.empty();
+    const std::string file = scriptMusic ? player->firstFile() : sys::resolvePath(cue.switchFile);
+    if (player->currentFile() != file) {
+        player->free();
+        const bool module = scriptMusic && player->firstIsModule();
+        if (!(module ? player->loadModule(file.c_str()) : player->loadStream(file.c_str()))) {
+            *failure = "the music " + (scriptMusic ? file : cue.switchFile) + " cannot be loaded: " + player->failure();
+            return false;
+        }
+    }
+    player->rewind();
+    player->setPlaying(cue.playing);
+    if (cue.playing)
+        player->playAt(cue.ticks);  // false only past the music's end, where it is silent
+    return true;
+}
+
 }  // namespace music

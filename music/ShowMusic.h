@@ -37,4 +37,18 @@ bool startMusic(MusicPlayer* player, int32_t playMusicTick, double t, std::strin
 bool switchMusic(MusicPlayer*& player, SDL_Window* window, const std::string& path,
                  double* timeShift, std::string* failure);
 
+// Where the show's music stands at a moment of the show: not started yet, or playing the
+// script's own music or the stream of a switchmusic, so many ticks in.
+struct MusicCue {
+    bool playing = false;
+    std::string switchFile;     // empty: the music the script loaded; else as the switchmusic writes it
+    double ticks = 0.0;         // the position, in ticks of 8820 bytes
+};
+
+// Brings the player to the cue: loads the wanted music when the player holds another one, then
+// plays it from the cue's position and marks the player playing, or, when the cue is not playing,
+// leaves it stopped at its start. A position past the music's end leaves it silent. False with
+// the reason when the wanted music cannot be loaded.
+bool cueMusic(MusicPlayer*& player, SDL_Window* window, const MusicCue& cue, std::string* failure);
+
 }  // namespace music

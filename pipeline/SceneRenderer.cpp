@@ -107,6 +107,12 @@ void drawSmoothGroup(Scene& scene, ObjectGroup& group)
     });
 }
 
+void handFlareSettings(const ObjectGroup& group, LensFlare& flare)
+{
+    flare.sizeFactor = group.flareSize;
+    flare.slowFlag = group.slowFlares;
+}
+
 void drawPlainGroup(Scene& scene, ObjectGroup& group)
 {
     transformLights(scene);
@@ -119,11 +125,8 @@ void drawPlainGroup(Scene& scene, ObjectGroup& group)
     forObjects(group, true, [&](SceneObject& object) {
         prepareObject(group, object);
         object.probeSurface = group.probeSurface;
-        if (object.kind() == 1) {
-            auto& flare = static_cast<LensFlare&>(object);
-            flare.sizeFactor = group.flareSize;
-            flare.slowFlag = group.slowFlares;
-        }
+        if (object.kind() == 1)
+            handFlareSettings(group, static_cast<LensFlare&>(object));
         object.render(lights);
     });
 }
@@ -232,4 +235,15 @@ void renderSceneFrame(Scene& scene, double frame)
     drawTransparentGroup(scene, scene.transparentGroup);
 
     device.setRenderState(gfx::RenderState::FogEnable, 0);
+}
+
+void handFlareSettings(Scene& scene)
+{
+    ObjectGroup& group = scene.plainGroup;
+    group.flareSize = scene.flareSize;
+    group.slowFlares = scene.slowFlares;
+    forObjects(group, true, [&](SceneObject& object) {
+        if (object.kind() == 1)
+            handFlareSettings(group, static_cast<LensFlare&>(object));
+    });
 }

@@ -8,3 +8,7 @@ class Scene;
 // states. Stores the frame, unwrapped, as the scene's current frame. Runs inside the device's
 // scene; leaves fog and blending off and depth writes on.
 void renderSceneFrame(Scene& scene, double frame);
+
+// Hands the scene's flare size and slow-flares flag to its lens flares, as every draw of the scene
+// does while it draws them; a flare's transform uses what the last draw handed it.
+void handFlareSettings(Scene& scene);

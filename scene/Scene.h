@@ -231,6 +231,28 @@ public:
         return added;
     }
 
+    // Deletes every item after the first `keep` ones (key switches append placeholders; a
+    // replayed show takes them away again).
+    void truncate(int32_t keep)
+    {
+        Item* last = nullptr;
+        Item* item = head;
+        for (int32_t i = 0; item && i < keep; ++i) {
+            last = item;
+            item = item->next;
+        }
+        while (item) {
+            Item* following = item->next;
+            delete item;
+            item = following;
+        }
+        if (last)
+            last->next = nullptr;
+        else
+            head = nullptr;
+        tail = last;
+    }
+
     int32_t count() const
     {
         int32_t count = 0;

@@ -1,5 +1,8 @@
 #include "timeline/Demo.h"
 
+#include "layers/FontAtlas.h"
+#include "music/MusicPlayer.h"
+
 void releaseEventLists(Demo& demo)
 {
     EventList* const lists[] = {
@@ -10,4 +13,45 @@ void releaseEventLists(Demo& demo)
     };
     for (EventList* list : lists)
         list->destroyItems();
+}
+
+namespace {
+
+template <class Resource>
+void releaseResource(Resource*& resource)
+{
+    if (resource)
+        resource->release();
+    resource = nullptr;
+}
+
+}  // namespace
+
+void releaseLoadedShow(Demo& demo)
+{
+    releaseEventLists(demo);
+    for (Scene* scene = demo.scenes.head; scene;) {
+        Scene* next = scene->next;
+        delete scene;
+        scene = next;
+    }
+    demo.scenes = SceneRegistry{};
+    for (Picture* picture = demo.pictures.head; picture;) {
+        Picture* next = picture->next;
+        releaseResource(picture->texture);
+        delete picture;
+        picture = next;
+    }
+    demo.pictures = PictureRegistry{};
+    if (demo.music) {
+        demo.music->freeChannels();
+        delete demo.music;
+        demo.music = nullptr;
+    }
+    releaseResource(demo.crossfader.texture);
+    releaseResource(demo.crossfader.depthSurface);
+    releaseResource(demo.probeSurface);
+    releaseResource(demo.renderTargetDepth);
+    delete demo.loadingFont;
+    demo.loadingFont = nullptr;
 }

@@ -97,3 +97,9 @@ public:
 // Deletes every event record, text record and keymap of the Demo and empties their lists. The
 // show never calls this; it serves Demos whose lifetime is shorter than the process (tests).
 void releaseEventLists(Demo& demo);
+
+// Releases everything the Demo loaded: the event lists, the scenes, the pictures with their
+// textures, the music player with its channels, the effects' textures and surfaces and the
+// loading font. The show never calls this; it serves a Demo replaced while the process runs (a
+// show loaded again in a preview). The device and batches lent by the shell stay.
+void releaseLoadedShow(Demo& demo);

@@ -64,6 +64,19 @@ bool setStreamPosition(Handle stream, int64_t bytes);
 // Plays a stream from its current position. A flush restarts it from its start.
 bool playStream(Handle stream, bool flush, uint32_t flags);
 
+// Moves a stream or a module to a byte position of the output format (rounded down to a whole
+// frame); false, with the channel at its end, when the position lies at or past its end.
+bool setChannelPosition(Handle channel, int64_t bytes);
+
+// Stops a stream or a module where it stands; playStream or playModule goes on from there.
+bool stopChannel(Handle channel);
+
+// Frees one stream or module (0 and unknown handles are let be); the others play on.
+void freeChannel(Handle channel);
+
+// Holds the output: every channel keeps its place until start() resumes it.
+bool pause();
+
 // Closes the output and frees every channel.
 void freeLibrary();
 

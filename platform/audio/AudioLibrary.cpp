@@ -125,11 +125,18 @@ bool openDevice(Library& lib)
     return true;
 }
 
+enum class Kind { Stream, Module, Any };
+
 // The slot of a channel of the given kind; null, with the reason kept, for any other handle.
-ChannelSlot* findSlot(Library& lib, Handle handle, bool module)
+ChannelSlot* findSlot(Library& lib, Handle handle, Kind kind)
 {
+    const bool module = kind == Kind::Module;
     const auto found = lib.channels.find(handle);
-    if (found == lib.channels.end() || found->second.isModule != module) {
+    if (found == lib.channels.end() || (kind != Kind::Any && found->second.isModule != module)) {
+        if (kind == Kind::Any) {
+            fail("no such channel (handle " + std::to_string(handle) + ")");
+            return nullptr;
+        }
         fail(std::string("no such ") + (module ? "module" : "stream") + " (handle " +
              std::to_string(handle) + ")");
         return nullptr;
@@ -155,6 +162,21 @@ Handle addChannel(std::unique_ptr<Channel> channel, bool module)
     const std::lock_guard guard(lib.lock);
     lib.channels[handle] = ChannelSlot{std::move(channel), module, false, 0};
     return handle;
+}
+
+// Moves a channel; called under the lock.
+bool seekSlot(ChannelSlot& slot, int64_t bytes)
+{
+    const char* kind = slot.isModule ? "module" : "stream";
+    if (bytes < 0)
+        return fail(std::string("a ") + kind + " position cannot be negative");
+    const int64_t frame = bytes / BytesPerFrame;
+    slot.frame = frame;
+    if (!slot.channel->seek(frame)) {
+        slot.playing = false;
+        return fail("position " + std::to_string(bytes) + " lies past the end of the " + kind);
+    }
+    return true;
 }
 
 }  // namespace
@@ -234,7 +256,7 @@ bool playModule(Handle module)
 {
     Library& lib = library();
     const std::lock_guard guard(lib.lock);
-    ChannelSlot* slot = findSlot(lib, module, true);
+    ChannelSlot* slot = findSlot(lib, module, Kind::Module);
     if (!slot)
         return false;
     slot->playing = !lib.exiting;
@@ -245,17 +267,50 @@ bool setStreamPosition(Handle stream, int64_t bytes)
 {
     Library& lib = library();
     const std::lock_guard guard(lib.lock);
-    ChannelSlot* slot = findSlot(lib, stream, false);
+    ChannelSlot* slot = findSlot(lib, stream, Kind::Stream);
+    return slot && seekSlot(*slot, bytes);
+}
+
+bool setChannelPosition(Handle channel, int64_t bytes)
+{
+    Library& lib = library();
+    const std::lock_guard guard(lib.lock);
+    ChannelSlot* slot = findSlot(lib, channel, Kind::Any);
+    return slot && seekSlot(*slot, bytes);
+}
+
+bool stopChannel(Handle channel)
+{
+    Library& lib = library();
+    const std::lock_guard guard(lib.lock);
+    ChannelSlot* slot = findSlot(lib, channel, Kind::Any);
     if (!slot)
         return false;
-    if (bytes < 0)
-        return fail("a stream position cannot be negative");
-    const int64_t frame = bytes / BytesPerFrame;
-    slot->frame = frame;
-    if (!slot->channel->seek(frame)) {
-        slot->playing = false;
-        return fail("position " + std::to_string(bytes) + " lies past the end of the stream");
-    }
+    slot->playing = false;
+    return true;
+}
+
+void freeChannel(Handle channel)
+{
+    Library& lib = library();
+    std::unique_ptr<Channel> released;  // destroyed after the lock is given back
+    const std::lock_guard guard(lib.lock);
+    const auto found = lib.channels.find(channel);
+    if (found == lib.channels.end())
+        return;
+    released = std::move(found->second.channel);
+    lib.channels.erase(found);
+}
+
+bool pause()
+{
+    Library& lib = library();
+    if (!lib.initialised)
+        return fail("the sound library is not initialised");
+    if (lib.device != 0)
+        SDL_PauseAudioDevice(lib.device, 1);
+    if (lib.pacedOutput)
+        lib.pacedOutput->pause();
     return true;
 }
 
@@ -263,7 +318,7 @@ bool playStream(Handle stream, bool flush, uint32_t)
 {
     Library& lib = library();
     const std::lock_guard guard(lib.lock);
-    ChannelSlot* slot = findSlot(lib, stream, false);
+    ChannelSlot* slot = findSlot(lib, stream, Kind::Stream);
     if (!slot)
         return false;
     if (flush) {

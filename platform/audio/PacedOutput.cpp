@@ -36,24 +36,33 @@ void PacedOutput::start()
     wake_.notify_all();
 }
 
+void PacedOutput::pause()
+{
+    const std::lock_guard guard(mutex_);
+    started_ = false;
+}
+
+// Each stretch between a start and a pause counts its frames from its own beginning.
 void PacedOutput::run()
 {
     using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return started_ || stopping_; });
-    const Clock::time_point begin = Clock::now();
-    int64_t taken = 0;
     while (!stopping_) {
-        lock.unlock();
-        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin);
-        const int64_t due = elapsed.count() * OutputRate / 1000000;
-        while (taken < due) {
-            const int frames = static_cast<int>(std::min<int64_t>(BlockFrames, due - taken));
-            render_(buffer_.data(), frames);
-            taken += frames;
+        wake_.wait(lock, [this] { return started_ || stopping_; });
+        const Clock::time_point begin = Clock::now();
+        int64_t taken = 0;
+        while (started_ && !stopping_) {
+            lock.unlock();
+            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin);
+            const int64_t due = elapsed.count() * OutputRate / 1000000;
+            while (taken < due) {
+                const int frames = static_cast<int>(std::min<int64_t>(BlockFrames, due - taken));
+                render_(buffer_.data(), frames);
+                taken += frames;
+            }
+            lock.lock();
+            wake_.wait_for(lock, WakeInterval, [this] { return stopping_ || !started_; });
         }
-        lock.lock();
-        wake_.wait_for(lock, WakeInterval, [this] { return stopping_; });
     }
 }
 

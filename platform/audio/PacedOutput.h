@@ -23,8 +23,10 @@ public:
     PacedOutput(const PacedOutput&) = delete;
     PacedOutput& operator=(const PacedOutput&) = delete;
 
-    // Starts taking frames, counted from now; later calls change nothing.
+    // Starts taking frames, counted from now; calls while it runs change nothing.
     void start();
+    // Stops taking frames until the next start.
+    void pause();
 
 private:
     void run();

@@ -48,7 +48,37 @@ void Window::show()
         SDL_ShowWindow(window_);
 }
 
-bool Window::peekMessage(Message* message)
+namespace {
+
+Key keyOf(SDL_Keycode code)
+{
+    switch (code) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_COMMA: return Key::Comma;
+    case SDLK_PERIOD: return Key::Period;
+    case SDLK_r: return Key::R;
+    case SDLK_f: return Key::F;
+    case SDLK_o: return Key::O;
+    case SDLK_h: return Key::H;
+    default: return Key::Other;
+    }
+}
+
+}  // namespace
+
+void Window::setFullScreen(bool fullScreen)
+{
+    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    settings_.windowed = !fullScreen;
+    SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool Window::peekMessage(Message* message, KeyPress* key)
 {
     SDL_Event event;
     if (!SDL_PollEvent(&event))
@@ -63,8 +93,13 @@ bool Window::peekMessage(Message* message)
             result = Message::Quit;
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE)
+        if (event.key.keysym.sym == SDLK_ESCAPE) {
             result = Message::Quit;
+        } else {
+            result = Message::Key;
+            if (key)
+                *key = {keyOf(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0};
+        }
         break;
     default:
         break;

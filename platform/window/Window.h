@@ -23,7 +23,16 @@ struct WindowSettings {
 
 enum class Message {
     Quit,       // Escape pressed or the window closed
+    Key,        // any other key pressed; the show swallows it, tools may read which
     Other,      // anything else, already handled
+};
+
+// The keys tools act on; every other key is Other.
+enum class Key { Other, Space, Left, Right, PageUp, PageDown, Home, Comma, Period, R, F, O, H };
+
+struct KeyPress {
+    Key key = Key::Other;
+    bool shift = false;
 };
 
 class Window {
@@ -36,8 +45,12 @@ public:
     Window& operator=(const Window&) = delete;
 
     void show();
-    // Never waits: false when no message is pending.
-    bool peekMessage(Message* message);
+    // Never waits: false when no message is pending. For Message::Key, *key (when given) says
+    // which key.
+    bool peekMessage(Message* message, KeyPress* key = nullptr);
+
+    // Switches between the window and desktop full screen.
+    void setFullScreen(bool fullScreen);
 
     bool windowed() const { return settings_.windowed; }
     const WindowSettings& settings() const { return settings_; }

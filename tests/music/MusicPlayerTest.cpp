@@ -238,3 +238,36 @@ TEST_F(MusicPlayerTest, ASwitchWithoutMusicMakesAPlayerAndAFailedSwitchIsReporte
 }
 
 }  // namespace
+
+namespace {
+
+// A cue brings the player to the script's own music or a switched stream, at a position or
+// stopped at the start, loading again only when it holds the other music.
+TEST_F(MusicPlayerTest, ACueLoadsTheWantedMusicAndStandsWhereItSays)
+{
+    const std::string second = writePositionCodedWav("second.wav", 900000);
+    std::string failure;
+    ASSERT_TRUE(music::loadMusicStream(showPlayer, nullptr, codedStream(), &failure)) << failure;
+    const struct {
+        const char* name;
+        music::MusicCue cue;
+        std::string file;
+        int64_t bytes;
+    } cases[] = {
+        {"the script's music 30 ticks in", {true, "", 30.0}, codedStream(), 30 * music::BytesPerTick},
+        {"the switched stream 5.5 ticks in", {true, second, 5.5}, second, 48508},  // a whole frame
+        {"back to the script's music", {true, "", 2.0}, codedStream(), 2 * music::BytesPerTick},
+        {"not started yet", {false, "", 0.0}, codedStream(), 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(music::cueMusic(showPlayer, nullptr, c.cue, &failure)) << c.name << ": " << failure;
+        EXPECT_EQ(showPlayer->currentFile(), c.file) << c.name;
+        EXPECT_EQ(showPlayer->playing(), c.cue.playing) << c.name;
+        EXPECT_EQ(audio::isPlaying(showPlayer->current()), c.cue.playing) << c.name;
+        EXPECT_EQ(audio::channelPosition(showPlayer->current()), c.bytes) << c.name;
+    }
+    EXPECT_FALSE(music::cueMusic(showPlayer, nullptr, {true, "missing.wav", 0.0}, &failure));
+    EXPECT_NE(failure.find("missing.wav"), std::string::npos) << failure;
+}
+
+}  // namespace

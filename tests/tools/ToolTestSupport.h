@@ -68,6 +68,33 @@ inline void writeFile(const std::string& path, const std::string& bytes)
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A WAV file's bytes: stereo, 16-bit, 44100 Hz, each frame's samples from sample(frame, channel).
+template <typename Sample>
+std::string wavFile(int frames, Sample sample)
+{
+    std::string bytes;
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i))); };
+    auto put16 = [&](uint16_t v) { bytes.push_back(static_cast<char>(v)); bytes.push_back(static_cast<char>(v >> 8)); };
+    const uint32_t data = static_cast<uint32_t>(frames) * 4;
+    bytes += "RIFF";
+    put32(36 + data);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(44100);
+    put32(44100 * 4);
+    put16(4);
+    put16(16);
+    bytes += "data";
+    put32(data);
+    for (int i = 0; i < frames; ++i) {
+        put16(static_cast<uint16_t>(sample(i, 0)));
+        put16(static_cast<uint16_t>(sample(i, 1)));
+    }
+    return bytes;
+}
+
 // The show never frees its pictures; a test that loaded some frees them, with their textures.
 inline void releasePictures(PictureRegistry& registry)
 {

@@ -14,7 +14,9 @@
 #include "timeline/FrameDrawing.h"
 #include "timeline/LoadCommands.h"
 #include "timeline/LoadingPass.h"
+#include "timeline/PlaybackState.h"
 #include "timeline/ScriptFile.h"
+#include "timeline/Seek.h"
 
 #include <algorithm>
 #include <chrono>
@@ -163,12 +165,7 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         return reportFailure("no graphics device: " + why);
 
     Demo& demo = session->demo;
-    demo.device = device;
-    demo.screenWidth = options.width;
-    demo.screenHeight = options.height;
-    demo.primaryBatch = &session->graphics.primaryBatch;
-    demo.lineBatch = &session->graphics.lineBatch;
-    demo.depthFormat = session->graphics.depthFormat;
+    lendGraphics(session->graphics, options.width, options.height, nullptr, demo);
 
     const int32_t fps = options.fps;
     CaptureSession* const state = session.get();
@@ -199,6 +196,10 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         return reportFailure("nothing to capture: the show ends at tick " + std::to_string(range.to) +
                              ", --from is " + std::to_string(range.from));
     range.frames = frameCount(range.from, range.to, fps);
+    // The frames before --from are played without drawing, so that the first one captured is what
+    // a capture from tick 0 draws there.
+    if (!seekShow(demo, PlaybackState(demo), range.from, fps, &why))
+        return reportFailure(why);
 
     std::vector<std::unique_ptr<FrameSink>> outputs = outputsFor(options);
     std::vector<FrameSink*> sinks;

@@ -1,31 +1,10 @@
 #include "tools/capture/CaptureOptions.h"
 
-#include <charconv>
+#include "tools/capture/OptionValues.h"
+
 #include <limits>
 
 namespace {
-
-bool readInt(const std::string& text, int32_t low, int32_t high, int32_t* value)
-{
-    int32_t read = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, problem] = std::from_chars(text.data(), end, read);
-    if (problem != std::errc() || stop != end || read < low || read > high)
-        return false;
-    *value = read;
-    return true;
-}
-
-bool readSize(const std::string& text, int32_t* width, int32_t* height)
-{
-    const size_t cross = text.find('x');
-    if (cross == std::string::npos)
-        return false;
-    // Larger than any texture a device makes; keeps every frame buffer's size well inside 32 bits.
-    constexpr int32_t largest = 8192;
-    return readInt(text.substr(0, cross), 1, largest, width) &&
-           readInt(text.substr(cross + 1), 1, largest, height);
-}
 
 // x264's speed presets, fastest first.
 constexpr const char* Presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
@@ -87,15 +66,15 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
         const std::string& value = arguments[++i];
         bool ok = true;
         if (name == "--size")
-            ok = readSize(value, &options.width, &options.height);
+            ok = readFrameSize(value, &options.width, &options.height);
         else if (name == "--fps")
-            ok = readInt(value, 1, 1000, &options.fps);
+            ok = readWholeNumber(value, 1, 1000, &options.fps);
         else if (name == "--from")
-            ok = readInt(value, 0, maxInt, &options.from);
+            ok = readWholeNumber(value, 0, maxInt, &options.from);
         else if (name == "--to")
-            ok = readInt(value, 0, maxInt, &options.to);
+            ok = readWholeNumber(value, 0, maxInt, &options.to);
         else if (name == "--sheet-every")
-            ok = readInt(value, 1, maxInt, &options.sheetEvery);
+            ok = readWholeNumber(value, 1, maxInt, &options.sheetEvery);
         else if (name == "--script")
             options.scriptFile = value;
         else if (name == "--frames")
@@ -112,7 +91,7 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
             videoSettingGiven = true;
         } else if (name == "--crf") {
             int32_t crf = 0;
-            ok = readInt(value, 0, 51, &crf);
+            ok = readWholeNumber(value, 0, 51, &crf);
             options.video.crf = crf;
             videoSettingGiven = crfGiven = true;
         }
@@ -146,7 +125,8 @@ const char* captureHelpText()
            "\n"
            "  --size WxH         frame size in pixels (default 1024x768)\n"
            "  --fps N            frames per second (default 60)\n"
-           "  --from TICK        first tick to capture, 20 ticks a second (default 0)\n"
+           "  --from TICK        first tick to capture, 20 ticks a second (default 0), drawn\n"
+           "                     as a capture from tick 0 at the same rate draws it\n"
            "  --to TICK          tick to stop before (default: the script's exit tick)\n"
            "  --script FILE      play the script in FILE instead of the built-in show\n"
            "\n"

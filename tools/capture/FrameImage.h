@@ -1,6 +1,8 @@
 #pragma once
 // One captured frame: 8-bit red, green, blue, top row first, rows packed.
 
+#include "platform/gfx/Device.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,3 +21,6 @@ struct FrameImage {
     uint8_t* pixel(int x, int y) { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
     const uint8_t* pixel(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
 };
+
+// Reads the back buffer (image sized to it) as RGB, top row first. False when it cannot be locked.
+bool readBackBuffer(gfx::Surface* backBuffer, FrameImage& image);

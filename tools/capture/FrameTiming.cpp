@@ -1,10 +1,11 @@
 #include "tools/capture/FrameTiming.h"
 
 #include "platform/audio/Audio.h"
+#include "timeline/Seek.h"
 
 double frameTick(int32_t from, int32_t fps, int64_t frame)
 {
-    return static_cast<double>(from) + static_cast<double>(frame) * 20.0 / static_cast<double>(fps);
+    return playFrameTick(from, fps, frame);
 }
 
 uint32_t frameMilliseconds(int32_t fps, int64_t frame)

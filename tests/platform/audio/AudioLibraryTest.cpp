@@ -325,6 +325,29 @@ TEST_F(AudioLibrary, AModulePlaysFromItsStartAndIsNoStream)
     EXPECT_EQ(audio::channelPosition(module), 44100 * 4);
 }
 
+TEST_F(AudioLibrary, AModuleMovesToAPositionStopsWhereItStandsAndIsFreedAlone)
+{
+    const std::string path = scratchPath("moved.mod");
+    writeBytes(path, modBytes());
+    const audio::Handle module = audio::loadModule(path.c_str(), audio::ModuleNormalRamping);
+    ASSERT_NE(module, 0u) << audio::lastError();
+    const audio::Handle stream = openStream(writePositionCodedWav("beside.wav", 1000));
+    ASSERT_TRUE(audio::setChannelPosition(module, 10 * BytesPerTick));
+    EXPECT_EQ(audio::channelPosition(module), 10 * BytesPerTick);
+    ASSERT_TRUE(audio::playModule(module));
+    renderFrames(100);
+    ASSERT_TRUE(audio::stopChannel(module));
+    EXPECT_FALSE(audio::isPlaying(module));
+    renderFrames(100);
+    EXPECT_EQ(audio::channelPosition(module), 10 * BytesPerTick + 100 * 4) << "a stopped channel stands still";
+    EXPECT_FALSE(audio::setChannelPosition(module, int64_t{1} << 40)) << "past the module's end";
+
+    audio::freeChannel(module);
+    EXPECT_EQ(audio::channelPosition(module), -1);
+    EXPECT_FALSE(audio::stopChannel(module));
+    EXPECT_EQ(audio::channelPosition(stream), 0) << "the other channel is still there";
+}
+
 TEST_F(AudioLibrary, PlayingChannelsAreMixed)
 {
     const auto constant = [](double value) {
@@ -389,6 +412,16 @@ TEST(AudioOutput, AStreamAdvancesOnTheDeviceThroughRepeatedFreeAndInit)
         for (int wait = 0; wait < 200 && audio::channelPosition(stream) == startBytes; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_GT(audio::channelPosition(stream), startBytes);
+        // Paused, the output takes nothing; started again, it goes on.
+        ASSERT_TRUE(audio::pause());
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const int64_t pausedBytes = audio::channelPosition(stream);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_EQ(audio::channelPosition(stream), pausedBytes);
+        ASSERT_TRUE(audio::start());
+        for (int wait = 0; wait < 200 && audio::channelPosition(stream) == pausedBytes; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GT(audio::channelPosition(stream), pausedBytes);
         audio::freeLibrary();
     }
 }

@@ -70,7 +70,7 @@ TEST(Window, EscapeAndQuitEndTheShowAndEverythingElseIsSwallowed)
         Message expected;
     } cases[] = {
         {"escape", key(SDLK_ESCAPE), Message::Quit},
-        {"another key", key(SDLK_SPACE), Message::Other},
+        {"another key", key(SDLK_SPACE), Message::Key},
         {"quit", quit, Message::Quit},
         {"window closed", close, Message::Quit},
     };

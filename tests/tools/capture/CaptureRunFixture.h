@@ -28,36 +28,8 @@ constexpr int Height = 120;
 constexpr int Fps = 10;                 // two ticks a frame
 constexpr int SwitchTick = 20;          // the frame 10
 
-// Stereo, 16-bit, 44100 Hz; each frame's samples from the function.
-template <typename Sample>
-std::string wavFile(int frames, Sample sample)
-{
-    std::string bytes;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i))); };
-    auto put16 = [&](uint16_t v) { bytes.push_back(static_cast<char>(v)); bytes.push_back(static_cast<char>(v >> 8)); };
-    const uint32_t data = static_cast<uint32_t>(frames) * 4;
-    bytes += "RIFF";
-    put32(36 + data);
-    bytes += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(2);
-    put32(44100);
-    put32(44100 * 4);
-    put16(4);
-    put16(16);
-    bytes += "data";
-    put32(data);
-    for (int i = 0; i < frames; ++i) {
-        put16(static_cast<uint16_t>(sample(i, 0)));
-        put16(static_cast<uint16_t>(sample(i, 1)));
-    }
-    return bytes;
-}
-
 inline int16_t firstStream(int, int channel) { return channel == 0 ? 1000 : -1000; }
 inline int16_t secondStream(int i, int channel) { return static_cast<int16_t>((channel == 0 ? 1 : -1) * ((i % 3000) * 7 - 10000)); }
-
 
 class CaptureRun : public ::testing::Test {
 protected:
@@ -83,8 +55,8 @@ protected:
         std::string error;
         ASSERT_TRUE(writePng(folder.file("data/red.png"), red, &error)) << error;
 
-        tooltest::writeFile(folder.file("data/first.wav"), wavFile(3 * 44100, firstStream));
-        tooltest::writeFile(folder.file("data/second.wav"), wavFile(3 * 44100, secondStream));
+        tooltest::writeFile(folder.file("data/first.wav"), tooltest::wavFile(3 * 44100, firstStream));
+        tooltest::writeFile(folder.file("data/second.wav"), tooltest::wavFile(3 * 44100, secondStream));
 
         tooltest::writeFile(folder.file("show.txt"),
                             "loadscene black data\\black.lws\r\n"

@@ -1,0 +1,155 @@
+#include "timeline/Seek.h"
+
+#include "music/ShowMusic.h"
+#include "pipeline/SceneRenderer.h"
+#include "platform/window/Window.h"
+#include "scene/KeySwitch.h"
+#include "scene/Scene.h"
+#include "scene/TextureMap.h"
+#include "timeline/Demo.h"
+#include "timeline/FrameDrawing.h"
+#include "timeline/PlaybackState.h"
+#include "timeline/Sequencer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The sequencer's drawing while the history is played again. Key switches are carried out (they
+// only share key arrays); every draw stores its scene's current frame as the renderer does; the
+// texture turns and the music are noted, since only the last of each counts; a render-in-picture
+// pass is drawn only on its event's last frame.
+class ReplayDrawing final : public FrameDrawing {
+public:
+    explicit ReplayDrawing(int32_t fps) : fps_(fps) {}
+
+    // The frame about to be played.
+    void setFrame(int64_t frame)
+    {
+        frame_ = frame;
+        tick_ = playFrameTick(0.0, fps_, frame);
+    }
+
+    // Carries out the texture turns noted, the last one of each object.
+    void turnTextures() const
+    {
+        for (const NotedTurn& turn : turns_)
+            ::turnTexture(*turn.object, turn.elapsed, turn.event->rates);
+    }
+
+    // Where the music stands at `tick`.
+    music::MusicCue musicAt(double tick) const
+    {
+        music::MusicCue cue = music_;
+        if (cue.playing)
+            cue.ticks += tick - musicStart_;
+        return cue;
+    }
+
+    bool hasMusic(Demo& demo) override { return demo.music != nullptr; }
+    bool musicPlaying(Demo&) override { return music_.playing; }
+    bool startMusic(Demo& demo, int32_t ticks) override
+    {
+        // A module starts from its beginning whatever the position.
+        const bool module = demo.music->current() != 0 && demo.music->current() == demo.music->module();
+        music_ = {true, "", module ? 0.0 : static_cast<double>(ticks)};
+        musicStart_ = tick_;
+        return true;
+    }
+    bool switchMusic(Demo&, const char* file) override
+    {
+        music_ = {true, file, 0.0};
+        musicStart_ = tick_;
+        return true;
+    }
+
+    void renderIntoPicture(Demo& demo, Scene& scene, Picture& picture, double frame) override
+    {
+        if (isLastFrameOfPass(demo, scene, picture))
+            show_.renderIntoPicture(demo, scene, picture, frame);
+        drawn(scene, frame);
+    }
+    void switchKeys(Scene& target, Scene& source) override { ::switchKeys(target, source); }
+    void turnTexture(Scene& scene, const RotTextureEvent& event, double elapsed) override
+    {
+        SceneObject* object = scene.findObjectBySurfaceName(event.surfaceName);
+        if (!object)
+            return;
+        for (NotedTurn& turn : turns_) {
+            if (turn.object == object) {
+                turn = {object, &event, elapsed};
+                return;
+            }
+        }
+        turns_.push_back({object, &event, elapsed});
+    }
+    void drawScene(Demo&, Scene& scene, double frame) override { drawn(scene, frame); }
+    void drawCrossfade(Demo&, Scene& outgoing, double outgoingFrame, Scene& incoming, double incomingFrame,
+                       int32_t amount) override
+    {
+        // The crossfader draws the incoming scene first and the outgoing one only while it shows.
+        drawn(incoming, incomingFrame);
+        if (amount < 255)
+            drawn(outgoing, outgoingFrame);
+    }
+    void drawLayer(Demo&, const LayerDraw&, const LayerRotation*) override {}
+    void drawText(Demo&, const TextDraw&) override {}
+    void drawFade(Demo&, uint32_t, double) override {}
+
+private:
+    struct NotedTurn {
+        SceneObject* object = nullptr;
+        const RotTextureEvent* event = nullptr;
+        double elapsed = 0.0;
+    };
+
+    // What drawing the scene leaves behind: its current frame and its flares' settings.
+    static void drawn(Scene& scene, double frame)
+    {
+        scene.currentFrame = frame;
+        handFlareSettings(scene);
+    }
+
+    // Whether the next frame of the play falls after the end of the event that asked for this pass.
+    bool isLastFrameOfPass(const Demo& demo, const Scene& scene, const Picture& picture) const
+    {
+        const double next = playFrameTick(0.0, fps_, frame_ + 1);
+        for (const RenderInPicturePass& pass : demo.plan.renderPasses)
+            if (pass.scene == &scene && pass.picture == &picture && next > pass.event->end)
+                return true;
+        return false;
+    }
+
+    int32_t fps_;
+    int64_t frame_ = 0;
+    double tick_ = 0.0;
+    ShowDrawing show_;
+    std::vector<NotedTurn> turns_;
+    music::MusicCue music_;
+    double musicStart_ = 0.0;
+};
+
+}  // namespace
+
+double playFrameTick(double from, int32_t fps, int64_t frame)
+{
+    return from + static_cast<double>(frame) * 20.0 / static_cast<double>(fps);
+}
+
+bool seekShow(Demo& demo, const PlaybackState& loaded, double tick, int32_t fps, std::string* failure)
+{
+    loaded.restore(demo);
+    ReplayDrawing replay(fps);
+    // The exit tick would end the process: the history stops before it.
+    const double end = demo.exitTick == -1 ? tick : std::min(tick, static_cast<double>(demo.exitTick));
+    for (int64_t k = 0; playFrameTick(0.0, fps, k) < end; ++k) {
+        replay.setFrame(k);
+        playFrame(demo, playFrameTick(0.0, fps, k), replay);
+    }
+    replay.turnTextures();
+    loaded.restoreFlareFades();
+
+    SDL_Window* window = demo.window ? demo.window->sdlWindow() : nullptr;
+    return music::cueMusic(demo.music, window, replay.musicAt(tick), failure);
+}

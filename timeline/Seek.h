@@ -1,0 +1,32 @@
+#pragma once
+// Seeking: bringing a loaded show, at any moment, to exactly the state that playing it from its
+// start gives at a tick, forward or backward, without reading any file again.
+//
+// The state the sequencer leaves behind depends on the frames it drew: which key switch was the
+// latest when, which scene was current then, the last frame at which a texture was still turned,
+// the frame each scene was last drawn at, when the music started or switched. So the history is
+// not guessed from the events but played again: the show's state as loaded is given back
+// (PlaybackState.h), then the sequencer plays every frame of a play from tick 0 at a frame rate
+// that comes before the tick, with a drawing that draws nothing. It applies settings and
+// key switches as the show does, notes the texture turns and the music instead of carrying each
+// out, and only draws the last pass of each render-in-picture, whose picture may be shown after
+// it ends. Frames cost a walk of the event lists each; a seek ten minutes in takes a fraction of a
+// second.
+//
+// Lens flares fade on the millisecond clock, not on the show's: a seek starts their fades afresh,
+// as a show started at an offset does.
+
+#include <cstdint>
+#include <string>
+
+class Demo;
+class PlaybackState;
+
+// Brings the Demo to what playing from tick 0 at fps frames a second leaves before the frame at
+// `tick`, and the music to where it stands then (loading the script's own music or a switched
+// stream again when the player holds the other). The next frame to draw is the one at `tick`.
+// False, with the reason, when a music cannot be loaded.
+bool seekShow(Demo& demo, const PlaybackState& loaded, double tick, int32_t fps, std::string* failure);
+
+// The tick of frame k of a play from tick `from` at fps frames a second: from + k x 20 / fps.
+double playFrameTick(double from, int32_t fps, int64_t frame);
