@@ -70,7 +70,8 @@ void drawScenesUnseen(Demo& demo)
         const uint32_t fogColor = device->renderState(gfx::RenderState::FogColor);
         device->beginScene();
         for (Scene* scene = demo.scenes.head; scene != nullptr; scene = scene->next) {
-            if (scene->device != device)
+            // Scenes of keys alone (loadkeys) have no batches: they are never drawn.
+            if (scene->device != device || scene->primaryBatch == nullptr || scene->lineBatch == nullptr)
                 continue;
             SceneSnapshot snapshot(*scene);
             renderSceneFrame(*scene, 0.0);

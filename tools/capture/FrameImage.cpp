@@ -2,12 +2,8 @@
 
 #include <cstring>
 
-// Its pixels are 0x00RRGGBB words.
-bool readBackBuffer(gfx::Surface* backBuffer, FrameImage& image)
+void copyLockedPixels(const gfx::LockedRect& locked, FrameImage& image)
 {
-    gfx::LockedRect locked;
-    if (gfx::failed(backBuffer->lockRect(&locked, nullptr, gfx::LockReadOnly)))
-        return false;
     for (int y = 0; y < image.height; ++y) {
         const auto* row = static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
         uint8_t* out = image.pixel(0, y);
@@ -19,7 +15,14 @@ bool readBackBuffer(gfx::Surface* backBuffer, FrameImage& image)
             out[x * 3 + 2] = static_cast<uint8_t>(value);
         }
     }
+}
+
+bool readBackBuffer(gfx::Surface* backBuffer, FrameImage& image)
+{
+    gfx::LockedRect locked;
+    if (gfx::failed(backBuffer->lockRect(&locked, nullptr, gfx::LockReadOnly)))
+        return false;
+    copyLockedPixels(locked, image);
     backBuffer->unlockRect();
     return true;
 }
-

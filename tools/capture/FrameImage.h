@@ -22,5 +22,8 @@ struct FrameImage {
     const uint8_t* pixel(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
 };
 
+// Locked pixels of 0x00RRGGBB words, rows `pitch` bytes apart, into the image (sized to them).
+void copyLockedPixels(const gfx::LockedRect& locked, FrameImage& image);
+
 // Reads the back buffer (image sized to it) as RGB, top row first. False when it cannot be locked.
 bool readBackBuffer(gfx::Surface* backBuffer, FrameImage& image);

@@ -1,27 +1,5 @@
 #include "tools/capture/FrameReadback.h"
 
-#include <cstring>
-
-namespace {
-
-// Pixels of 0x00RRGGBB words, rows `pitch` bytes apart, into packed RGB.
-void toRgb(const gfx::LockedRect& locked, FrameImage& image)
-{
-    for (int y = 0; y < image.height; ++y) {
-        const auto* row = static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
-        uint8_t* out = image.pixel(0, y);
-        for (int x = 0; x < image.width; ++x) {
-            uint32_t value = 0;
-            std::memcpy(&value, row + x * 4, 4);
-            out[x * 3] = static_cast<uint8_t>(value >> 16);
-            out[x * 3 + 1] = static_cast<uint8_t>(value >> 8);
-            out[x * 3 + 2] = static_cast<uint8_t>(value);
-        }
-    }
-}
-
-}  // namespace
-
 FrameReadback::~FrameReadback()
 {
     for (gfx::Surface* surface : surfaces_)
@@ -75,7 +53,7 @@ bool FrameReadback::take(FrameImage& image)
     const gfx::SurfaceDesc desc = surface->desc();
     if (image.width != static_cast<int>(desc.width) || image.height != static_cast<int>(desc.height))
         image.resize(static_cast<int>(desc.width), static_cast<int>(desc.height));
-    toRgb(locked, image);
+    copyLockedPixels(locked, image);
     surface->unlockRect();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioFixtures.h"
 #include "platform/audio/OggFixture.h"
+#include "platform/audio/RenderedAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,8 @@ using namespace audiofix;
 constexpr int64_t BytesPerTick = 8820;
 constexpr int64_t FramesPerTick = 2205;
 
-// The library without an output device: the tests render what would have been played.
-class AudioLibrary : public ::testing::Test {
+class AudioLibrary : public RenderedAudio {
 protected:
-    void SetUp() override
-    {
-        audio::setManualOutput(true);
-        ASSERT_TRUE(audio::init(audio::DefaultOutputDevice, audio::OutputRate, 0, nullptr));
-    }
-    void TearDown() override
-    {
-        audio::freeLibrary();
-        audio::setManualOutput(false);
-    }
-
     static std::vector<int16_t> renderFrames(int frames)
     {
         std::vector<int16_t> out(2 * static_cast<size_t>(frames));

@@ -4,6 +4,7 @@
 #include "platform/audio/Audio.h"
 
 #include "platform/audio/AudioFixtures.h"
+#include "platform/audio/RenderedAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -68,19 +69,7 @@ double strongestOtherComponentDb(const std::vector<int16_t>& stereo, double tone
     return 20.0 * std::log10(other / tone);
 }
 
-class Resampling : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        audio::setManualOutput(true);
-        ASSERT_TRUE(audio::init(audio::DefaultOutputDevice, audio::OutputRate, 0, nullptr));
-    }
-    void TearDown() override
-    {
-        audio::freeLibrary();
-        audio::setManualOutput(false);
-    }
-};
+using Resampling = RenderedAudio;
 
 struct RateCase {
     int rate;
