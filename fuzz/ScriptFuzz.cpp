@@ -26,40 +26,40 @@ void copyName(char (&field)[256], const char* name)
 
 class StandInCommands final : public LoadCommands {
 public:
-    bool loadScene(Demo& demo, const char* name, const char*) override { return addScene(demo, name); }
-    bool loadKeys(Demo& demo, const char* name, const char*) override { return addScene(demo, name); }
-    bool loadPic(Demo& demo, const char* name, const char*) override { return addPicture(demo, name); }
-    bool loadPict(Demo& demo, const char* name, uint32_t, const char*) override { return addPicture(demo, name); }
-    bool loadPica(Demo& demo, const char* name, const char*) override { return addPicture(demo, name); }
-    bool loadAlpha(Demo& demo, const char* name, const char*) override
+    bool loadScene(Demo& demo, const char* name, const char*, std::string&) override { return addScene(demo, name); }
+    bool loadKeys(Demo& demo, const char* name, const char*, std::string&) override { return addScene(demo, name); }
+    bool loadPic(Demo& demo, const char* name, const char*, std::string&) override { return addPicture(demo, name); }
+    bool loadPict(Demo& demo, const char* name, uint32_t, const char*, std::string&) override { return addPicture(demo, name); }
+    bool loadPica(Demo& demo, const char* name, const char*, std::string&) override { return addPicture(demo, name); }
+    bool loadAlpha(Demo& demo, const char* name, const char*, std::string&) override
     {
         return findPictureByName(demo.pictures, name) != nullptr;
     }
-    bool loadText(Demo& demo, const char* name, const char*) override
+    bool loadText(Demo& demo, const char* name, const char*, std::string&) override
     {
         auto* item = new TextItem;
         copyName(item->record.name, name);
         demo.texts.append(item);
         return true;
     }
-    bool loadKeymap(Demo& demo, const char* name, const char*) override
+    bool loadKeymap(Demo& demo, const char* name, const char*, std::string&) override
     {
         auto* item = new KeymapItem;
         copyName(item->keymap.name, name);
         demo.keymaps.append(item);
         return true;
     }
-    bool setFont(Demo& demo, const char* keymapName, const char* pictureName) override
+    bool setFont(Demo& demo, const char* keymapName, const char* pictureName, std::string&) override
     {
         return demo.keymaps.findByName(keymapName) && findPictureByName(demo.pictures, pictureName);
     }
-    bool createPic(Demo& demo, const char* name) override { return addPicture(demo, name); }
-    bool loadMod(Demo&, const char*) override { return true; }
-    bool loadStream(Demo&, const char*) override { return true; }
+    bool createPic(Demo& demo, const char* name, std::string&) override { return addPicture(demo, name); }
+    bool loadMod(Demo&, const char*, std::string&) override { return true; }
+    bool loadStream(Demo&, const char*, std::string&) override { return true; }
 
     void createLoadingFont(Demo&) override {}
     void drawLoadingText(Demo&, float, float, uint32_t, const char*) override {}
-    void setUpCrossfader(Demo&) override {}
+    bool setUpCrossfader(Demo&, std::string&) override { return true; }
     void setUpFader(Demo&) override {}
     void touchPicture(Demo&, Picture&) override {}
 
@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Demo demo;
     demo.script = std::string_view(script).substr(0, script.find('\0'));
     runTimelinePass(demo, demo.script);
-    if (runLoadingPass(demo, commands)) {
+    ScriptProblem failure;
+    if (runLoadingPass(demo, commands, failure)) {
         // A few times: the start, the first few event starts and a moment just after each.
         std::vector<double> times = {0.0};
         collectTimes<PlaySceneEvent>(demo.playScenes, times);
