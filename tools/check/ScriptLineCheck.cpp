@@ -1,5 +1,6 @@
 #include "tools/check/ScriptLineCheck.h"
 
+#include "timeline/LoadingPass.h"
 #include "timeline/ScriptScanner.h"
 #include "tools/check/DidYouMean.h"
 
@@ -81,9 +82,12 @@ const std::vector<TimedCommandSpec>& timedCommands()
     return commands;
 }
 
-constexpr const char* loadingCommands[] = {"loadscene", "loadkeys",   "loadpic",   "loadpict",
-                                           "loadpica",  "loadalpha",  "loadtext",  "loadkeymap",
-                                           "setfont",   "createpic",  "loadmod",   "loadstream"};
+// The loading pass's own words.
+const std::vector<std::string_view>& loadingCommands()
+{
+    static const std::vector<std::string_view> words = loadingCommandWords();
+    return words;
+}
 // Loading commands that a last line without a line end does not carry out.
 constexpr const char* loadingCommandsNeedingLineEnd[] = {"loadscene", "loadkeys", "loadpic",
                                                          "loadpict",  "loadmod",  "loadstream"};
@@ -106,7 +110,7 @@ const TimedCommandSpec* findTimedCommand(std::string_view word)
 
 std::vector<std::string> allCommandWords()
 {
-    std::vector<std::string> words(std::begin(loadingCommands), std::end(loadingCommands));
+    std::vector<std::string> words(loadingCommands().begin(), loadingCommands().end());
     for (const TimedCommandSpec& spec : timedCommands())
         words.emplace_back(spec.word);
     return words;
@@ -296,7 +300,7 @@ void checkScriptLines(std::string_view script, const std::string& scriptName, Fi
         if (!scanner.word(word) || std::string_view(word).starts_with("//"))
             continue;
         const TimedCommandSpec* timed = findTimedCommand(word);
-        const bool loading = isAnyOf(word, loadingCommands);
+        const bool loading = isAnyOf(word, loadingCommands());
         if (!timed && !loading) {
             check.error("unknown command word " + quoted(word) + "; the line is skipped" +
                         didYouMean(word, commandWords));
