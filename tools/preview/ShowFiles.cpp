@@ -72,3 +72,4 @@ void NotingLoadCommands::drawLoadingText(Demo& d, float x, float y, uint32_t col
 bool NotingLoadCommands::setUpCrossfader(Demo& d, std::string& why) { return show_.setUpCrossfader(d, why); }
 void NotingLoadCommands::setUpFader(Demo& d) { show_.setUpFader(d); }
 void NotingLoadCommands::touchPicture(Demo& d, Picture& p) { show_.touchPicture(d, p); }
+void NotingLoadCommands::prepareDrawing(Demo& d) { show_.prepareDrawing(d); }

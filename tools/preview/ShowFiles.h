@@ -35,6 +35,7 @@ public:
     bool setUpCrossfader(Demo& demo, std::string& why) override;
     void setUpFader(Demo& demo) override;
     void touchPicture(Demo& demo, Picture& picture) override;
+    void prepareDrawing(Demo& demo) override;
 
 private:
     const char* note(const char* file);
