@@ -7,7 +7,9 @@
 //   BM_RasteriseRecorded  the same frame's vertex stream, recorded once, drawn straight from
 //                         prepared buffers with the recorded states: the rasteriser alone.
 // The ratio of the last two is what the system's own pipeline adds on top of rasterising. The
-// device figures are in real time: the headless rasteriser works on threads of its own.
+// device figures are in real time: the headless rasteriser works on threads of its own. Both run
+// with the device handing drawing over to GL every batch (handOver:12000, the default) and only
+// at the end of the frame (handOver:0).
 
 #include "pipeline/SceneRenderer.h"
 #include "pipeline/VertexBatch.h"
@@ -172,9 +174,11 @@ struct GlBench {
     gfx::Adapter* adapter = nullptr;
     gfx::Device* device = nullptr;
 
-    bool open()
+    bool open(uint32_t handOverVertices)
     {
-        adapter = gfx::createGlAdapter();
+        gfx::GlOptions options;
+        options.handOverVertices = handOverVertices;
+        adapter = gfx::createGlAdapter(options);
         if (adapter == nullptr)
             return false;
         gfx::PresentParameters parameters;
@@ -218,7 +222,7 @@ struct GlBench {
 void BM_FrameOnDevice(benchmark::State& state)
 {
     GlBench gl;
-    if (!gl.open()) {
+    if (!gl.open(static_cast<uint32_t>(state.range(0)))) {
         state.SkipWithError("no OpenGL device");
         return;
     }
@@ -231,7 +235,7 @@ void BM_FrameOnDevice(benchmark::State& state)
     }
     reportPerTriangle(state, heavy.triangles);
 }
-BENCHMARK(BM_FrameOnDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameOnDevice)->ArgName("handOver")->Arg(12000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One recorded draw, ready to be drawn again from its own buffer.
 struct PreparedDraw {
@@ -255,7 +259,7 @@ void BM_RasteriseRecorded(benchmark::State& state)
     }
 
     GlBench gl;
-    if (!gl.open()) {
+    if (!gl.open(static_cast<uint32_t>(state.range(0)))) {
         state.SkipWithError("no OpenGL device");
         return;
     }
@@ -310,6 +314,6 @@ void BM_RasteriseRecorded(benchmark::State& state)
     if (texture != nullptr)
         texture->release();
 }
-BENCHMARK(BM_RasteriseRecorded)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RasteriseRecorded)->ArgName("handOver")->Arg(12000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -12,6 +12,7 @@ struct GlOptions {
     bool depth24Stencil8 = true;                // false: checkDeviceFormat rejects D24S8
     Format desktopFormat = Format::X8R8G8B8;    // what adapterDisplayMode reports
     bool occlusionQueries = true;               // false: createOcclusionQuery answers NotAvailable
+    uint32_t handOverVertices = 12000;          // GL is flushed after so many vertices; 0: only on present
 };
 
 // Gives one reference; null when SDL video cannot start.

@@ -70,6 +70,7 @@ Result GlDevice::create(win::Window* window, const PresentParameters& parameters
     made->textureMem_ = options.availableTextureMem;
     made->renderTargetTextures_ = options.renderTargetTextures;
     made->occlusionQueries_ = options.occlusionQueries;
+    made->handOverVertices_ = options.handOverVertices;
     // The display's format is the back buffer's: a window's back buffer takes the desktop's format,
     // and surfaces made "in the display format" must copy to and from the back buffer.
     made->mode_ = {width, height, 0, format};
@@ -208,6 +209,7 @@ Rect presentArea(int width, int height, int drawableWidth, int drawableHeight, b
 Result GlDevice::present()
 {
     context_->makeCurrent();
+    verticesQueued_ = 0;
     if (!window_) {
         glFlush();
         return Ok;
@@ -411,7 +413,21 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
     if (predicate_)
         glEndConditionalRender();
+    handOver(vertices);
     return Ok;
+}
+
+// A rasteriser with threads of its own (Mesa's llvmpipe) starts on queued drawing only when GL is
+// flushed. Handing it over every so many vertices lets it draw while the rest of the frame is
+// still being prepared, instead of all of it waiting for present. One full vertex batch is enough
+// to be worth a hand-over.
+void GlDevice::handOver(uint64_t vertices)
+{
+    verticesQueued_ += vertices;
+    if (handOverVertices_ > 0 && verticesQueued_ >= handOverVertices_) {
+        glFlush();
+        verticesQueued_ = 0;
+    }
 }
 
 // The vertex array of a layout, made on its first use: position, then the optional colours and

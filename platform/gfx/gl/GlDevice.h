@@ -88,6 +88,7 @@ private:
     void copyOne(GlSurface* source, const Rect& from, GlSurface* destination, Point to);
     GlStateBlock* stateBlock(StateBlock block);
     GLuint vertexArrayFor(uint32_t fvf, uint32_t stride);
+    void handOver(uint64_t vertices);
 
     ContextRef context_;
     win::Window* window_ = nullptr;
@@ -99,6 +100,8 @@ private:
     };
     std::vector<VertexLayout> layouts_;   // one vertex array per layout drawn so far
     GLuint vertexBuffer_ = 0;
+    uint64_t handOverVertices_ = 0;   // 0: never flushed before present
+    uint64_t verticesQueued_ = 0;     // drawn since GL was last flushed
     GLuint targetFramebuffer_ = 0;
 
     GlSurface* backBuffer_ = nullptr;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -173,16 +174,18 @@ TEST_F(FlareTest, NearerFlareIsBrighterInFog)
     EXPECT_TRUE(colorNear(farther, 0x666666, 6));
 }
 
-// Where the device counts the probe's pixels itself, frames and fades are those of the read-back.
+// Where the device counts the probe's pixels itself, frames and fades are those of the read-back,
+// also when the device hands drawing over to GL after every draw, between probe and flare.
 TEST_F(FlareTest, CountedProbeGivesTheFramesAndFadesOfTheReadBack)
 {
     struct Frame {
         std::vector<uint32_t> pixels;
         double brightness;
     };
-    const auto play = [this](bool queries, bool slow) {
+    const auto play = [this](bool queries, bool slow, uint32_t handOverVertices = 0) {
         gfx::GlOptions options;
         options.occlusionQueries = queries;
+        options.handOverVertices = handOverVertices;
         EXPECT_TRUE(makeDevice(options));
         probe = nullptr;
         white = nullptr;
@@ -212,11 +215,15 @@ TEST_F(FlareTest, CountedProbeGivesTheFramesAndFadesOfTheReadBack)
     };
     for (const bool slow : {false, true}) {
         const std::vector<Frame> readBack = play(false, slow);
-        const std::vector<Frame> counted = play(true, slow);
-        ASSERT_EQ(readBack.size(), counted.size());
-        for (size_t i = 0; i < readBack.size(); ++i) {
-            EXPECT_EQ(readBack[i].brightness, counted[i].brightness) << "frame " << i << (slow ? " slow" : "");
-            EXPECT_TRUE(readBack[i].pixels == counted[i].pixels) << "frame " << i << (slow ? " slow" : "");
+        for (const uint32_t handOver : {0u, 1u}) {
+            const std::vector<Frame> counted = play(true, slow, handOver);
+            ASSERT_EQ(readBack.size(), counted.size());
+            for (size_t i = 0; i < readBack.size(); ++i) {
+                const std::string what =
+                    "frame " + std::to_string(i) + (slow ? " slow" : "") + (handOver ? " handed over" : "");
+                EXPECT_EQ(readBack[i].brightness, counted[i].brightness) << what;
+                EXPECT_TRUE(readBack[i].pixels == counted[i].pixels) << what;
+            }
         }
     }
 }
