@@ -404,7 +404,8 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     states.targetHeight = target_->height();
     states.targetHasAlpha = target_->format() != Format::X8R8G8B8;
     states.targetHasDepth = depth_ != nullptr;
-    program_->apply(states);
+    if (!program_->apply(states))
+        return Fail;
 
     glBindVertexArray(vertexArrayFor(fvf_, stride));
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), stream_->bytes() + first, GL_STREAM_DRAW);

@@ -1,5 +1,7 @@
 #include "platform/gfx/gl/GlProgram.h"
 
+#include <string>
+
 namespace gfx {
 
 namespace {
@@ -31,18 +33,23 @@ void main()
 
 // Stage 0 of the texture blender, then vertex fog, then the alpha test. Operation and argument
 // numbers are the device's: 1 disable, 2 select arg 1, 3 select arg 2, 4 modulate (others
-// modulate too); 0 diffuse, 1 current (the diffuse colour at stage 0), 2 texture.
-const char* const fragmentSource = R"(#version 330 core
+// modulate too); 0 diffuse, 1 current (the diffuse colour at stage 0), 2 texture. The stage
+// operations, fog and the alpha comparison are constants of each variant of the program (the
+// lines before this text define them), so the compiler drops every branch a variant does not take
+// and the rasteriser runs only what the states ask for.
+const char* const fragmentSource = R"(
 in vec4 vDiffuse;
 in float vFog;
 in vec2 vTexCoord;
 uniform sampler2D image;
-uniform ivec3 colorStage;    // operation, argument 1, argument 2
-uniform ivec3 alphaStage;
-uniform bool fog;
 uniform vec3 fogColor;
-uniform ivec3 alphaTest;     // enabled, comparison, reference 0..255
+uniform int alphaRef;        // 0..255
 out vec4 fragment;
+
+const ivec3 colorStage = COLOR_STAGE;    // operation, argument 1, argument 2
+const ivec3 alphaStage = ALPHA_STAGE;
+const bool fog = FOG;
+const ivec2 alphaTest = ALPHA_TEST;      // enabled, comparison
 
 vec4 argument(int which, vec4 texel)
 {
@@ -74,7 +81,11 @@ bool passes(int comparison, int value, int reference)
 
 void main()
 {
+#if SAMPLES_TEXTURE
     vec4 texel = texture(image, vTexCoord);
+#else
+    vec4 texel = vec4(1.0);
+#endif
     vec4 color = vDiffuse;
     if (colorStage.x != 1) {
         color.rgb = combine(colorStage.x, argument(colorStage.y, texel), argument(colorStage.z, texel)).rgb;
@@ -84,16 +95,17 @@ void main()
     // Vertex fog: the interpolated specular alpha is how much of the colour survives the fog.
     if (fog)
         color.rgb = mix(fogColor, color.rgb, clamp(vFog, 0.0, 1.0));
-    if (alphaTest.x != 0 && !passes(alphaTest.y, int(round(clamp(color.a, 0.0, 1.0) * 255.0)), alphaTest.z))
+    if (alphaTest.x != 0 && !passes(alphaTest.y, int(round(clamp(color.a, 0.0, 1.0) * 255.0)), alphaRef))
         discard;
     fragment = color;
 }
 )";
 
-GLuint compile(GLenum kind, const char* source, std::string* error)
+GLuint compile(GLenum kind, const std::string& source, std::string* error)
 {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -166,6 +178,62 @@ StageOperation stageOperation(const uint32_t* stage, StageState operation, Stage
     return asSet;
 }
 
+// A stage operation as the fragment program tells it apart: operations 1 to 3 and modulate for the
+// rest; arguments texture or diffuse.
+StageOperation asShaderSees(StageOperation s)
+{
+    auto argument = [](GLint a) { return (a & 15) == ArgTexture ? GLint(ArgTexture) : GLint(ArgDiffuse); };
+    if (s.operation < GLint(OpDisable) || s.operation > GLint(OpSelectArg2))
+        s.operation = OpModulate;
+    return {s.operation, argument(s.argument1), argument(s.argument2)};
+}
+
+// Everything a variant of the fragment program is made for.
+struct ShaderKey {
+    StageOperation colour;
+    StageOperation alpha;
+    bool fog = false;
+    GLint alphaComparison = 0;   // 0: no alpha test; 8 passes every value
+
+    // Every field is below 16 after asShaderSees.
+    uint64_t packed() const
+    {
+        uint64_t bits = 0;
+        for (const GLint field : {colour.operation, colour.argument1, colour.argument2, alpha.operation,
+                                  alpha.argument1, alpha.argument2, GLint(fog), alphaComparison})
+            bits = bits << 4 | (static_cast<uint64_t>(field) & 15);
+        return bits;
+    }
+};
+
+ShaderKey shaderKey(const StageOperation& colour, const StageOperation& alpha, bool fog, bool alphaTest,
+                    uint32_t alphaFunc)
+{
+    ShaderKey key;
+    key.colour = asShaderSees(colour);
+    // With the colour operation off the alpha operation is never reached.
+    key.alpha = key.colour.operation == OpDisable ? StageOperation{} : asShaderSees(alpha);
+    key.fog = fog;
+    if (alphaTest)
+        key.alphaComparison = alphaFunc >= CompareNever && alphaFunc < CompareAlways ? GLint(alphaFunc)
+                                                                                 : GLint(CompareAlways);
+    return key;
+}
+
+std::string fragmentSourceFor(const ShaderKey& key)
+{
+    const bool samples = readsTexture(key.colour) || (key.colour.operation != OpDisable && readsTexture(key.alpha));
+    auto stage = [](const StageOperation& s) {
+        return "ivec3(" + std::to_string(s.operation) + ", " + std::to_string(s.argument1) + ", " +
+               std::to_string(s.argument2) + ")";
+    };
+    return std::string("#version 330 core\n") + "#define COLOR_STAGE " + stage(key.colour) + "\n" +
+           "#define ALPHA_STAGE " + stage(key.alpha) + "\n" + "#define FOG " + (key.fog ? "true" : "false") + "\n" +
+           "#define ALPHA_TEST ivec2(" + (key.alphaComparison != 0 ? "1, " : "0, ") +
+           std::to_string(key.alphaComparison) + ")\n" + "#define SAMPLES_TEXTURE " + (samples ? "1" : "0") + "\n" +
+           fragmentSource;
+}
+
 // Direct3D clips pre-transformed vertices at z 0 and 1 only for the depth test: with the test off
 // or no depth buffer to test against they are drawn whatever their z.
 void clipDepthOnlyWhenTested(bool depthTested)
@@ -196,36 +264,17 @@ GLint minifyFilter(uint32_t minFilter, uint32_t mipFilter, bool hasMips)
 bool GlProgram::create(std::string* error)
 {
     GlContext::clearErrors();
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
-    const GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
-    if (!fragment) {
-        glDeleteShader(vertex);
+    vertexShader_ = compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (!vertexShader_)
         return false;
-    }
-    program_ = glCreateProgram();
     GlContext::countObjects(1);
-    glAttachShader(program_, vertex);
-    glAttachShader(program_, fragment);
-    glLinkProgram(program_);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        if (error)
-            *error = std::string("shader program does not link: ") + log;
+    // The variant of the states every device starts with, made now so that a program that does
+    // not build fails the device's creation.
+    const StageOperation modulate{OpModulate, ArgTexture, ArgCurrent};
+    const StageOperation select{OpSelectArg1, ArgTexture, ArgCurrent};
+    const ShaderKey key = shaderKey(modulate, select, false, false, CompareAlways);
+    if (!makeVariant(key.packed(), fragmentSourceFor(key), error))
         return false;
-    }
-    targetSize_ = glGetUniformLocation(program_, "targetSize");
-    colorStage_ = glGetUniformLocation(program_, "colorStage");
-    alphaStage_ = glGetUniformLocation(program_, "alphaStage");
-    fog_ = glGetUniformLocation(program_, "fog");
-    fogColor_ = glGetUniformLocation(program_, "fogColor");
-    alphaTest_ = glGetUniformLocation(program_, "alphaTest");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "image"), 0);
 
     glGenSamplers(1, &sampler_);
     glGenTextures(1, &white_);
@@ -241,8 +290,11 @@ bool GlProgram::create(std::string* error)
 GlProgram::~GlProgram()
 {
     // The owner makes the context current before it lets the program go.
-    if (program_) {
-        glDeleteProgram(program_);
+    for (const Variant& made : variants_)
+        glDeleteProgram(made.program);
+    GlContext::countObjects(-static_cast<int>(variants_.size()));
+    if (vertexShader_) {
+        glDeleteShader(vertexShader_);
         GlContext::countObjects(-1);
     }
     if (sampler_) {
@@ -252,7 +304,51 @@ GlProgram::~GlProgram()
     }
 }
 
-void GlProgram::apply(const DrawStates& states)
+// The variant made for a key; null when there is none yet.
+GlProgram::Variant* GlProgram::findVariant(uint64_t key)
+{
+    for (Variant& made : variants_)
+        if (made.key == key)
+            return &made;
+    return nullptr;
+}
+
+// Links the variant for a key; null with the GL log in *error when it does not build.
+GlProgram::Variant* GlProgram::makeVariant(uint64_t key, const std::string& fragmentSource, std::string* error)
+{
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (!fragment)
+        return nullptr;
+    Variant made;
+    made.key = key;
+    made.program = glCreateProgram();
+    glAttachShader(made.program, vertexShader_);
+    glAttachShader(made.program, fragment);
+    glLinkProgram(made.program);
+    glDetachShader(made.program, vertexShader_);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(made.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(made.program, sizeof log, nullptr, log);
+        if (error)
+            *error = std::string("shader program does not link: ") + log;
+        glDeleteProgram(made.program);
+        return nullptr;
+    }
+    GlContext::countObjects(1);
+    made.targetSize = glGetUniformLocation(made.program, "targetSize");
+    made.fogColor = glGetUniformLocation(made.program, "fogColor");
+    made.alphaRef = glGetUniformLocation(made.program, "alphaRef");
+    glUseProgram(made.program);
+    glUniform1i(glGetUniformLocation(made.program, "image"), 0);
+    cache_.change(GlSlot::Program, made.program);
+    variants_.push_back(made);
+    return &variants_.back();
+}
+
+bool GlProgram::apply(const DrawStates& states)
 {
     const uint32_t* rs = states.render;
     const uint32_t* ts = states.stage0;
@@ -261,28 +357,37 @@ void GlProgram::apply(const DrawStates& states)
     // Only the calls whose values changed since the last draw reach GL.
     auto changed = [this](GlSlot slot, uint64_t value) { return cache_.change(slot, value); };
 
-    glUseProgram(program_);
-    if (changed(GlSlot::TargetSize, packSlot(states.targetWidth, states.targetHeight)))
-        glUniform2f(targetSize_, static_cast<float>(states.targetWidth), static_cast<float>(states.targetHeight));
     const bool textureBound = states.texture != 0;
     const StageOperation colour = stageOperation(ts, StageState::ColorOp, StageState::ColorArg1,
                                                  StageState::ColorArg2, textureBound);
     const StageOperation alpha = stageOperation(ts, StageState::AlphaOp, StageState::AlphaArg1,
                                                 StageState::AlphaArg2, textureBound);
-    if (changed(GlSlot::ColorStage, packSlot(colour.operation, colour.argument1, colour.argument2)))
-        glUniform3i(colorStage_, colour.operation, colour.argument1, colour.argument2);
-    if (changed(GlSlot::AlphaStage, packSlot(alpha.operation, alpha.argument1, alpha.argument2)))
-        glUniform3i(alphaStage_, alpha.operation, alpha.argument1, alpha.argument2);
-    if (changed(GlSlot::Fog, render(RenderState::FogEnable) ? 1 : 0))
-        glUniform1i(fog_, render(RenderState::FogEnable) ? 1 : 0);
-    const uint32_t fogColor = render(RenderState::FogColor);
-    if (changed(GlSlot::FogColor, fogColor & 0xFFFFFF))
-        glUniform3f(fogColor_, ((fogColor >> 16) & 0xFF) / 255.0f, ((fogColor >> 8) & 0xFF) / 255.0f,
+    const ShaderKey key = shaderKey(colour, alpha, render(RenderState::FogEnable) != 0,
+                                    render(RenderState::AlphaTestEnable) != 0, render(RenderState::AlphaFunc));
+    Variant* program = findVariant(key.packed());
+    if (!program)
+        program = makeVariant(key.packed(), fragmentSourceFor(key), nullptr);
+    if (!program)
+        return false;
+    if (changed(GlSlot::Program, program->program))
+        glUseProgram(program->program);
+    // A program keeps its uniforms: each is set again only when its value changed.
+    auto uniformChanged = [](uint64_t& held, uint64_t value) {
+        if (held == value)
+            return false;
+        held = value;
+        return true;
+    };
+    if (uniformChanged(program->targetSizeSet, packSlot(states.targetWidth, states.targetHeight)))
+        glUniform2f(program->targetSize, static_cast<float>(states.targetWidth),
+                    static_cast<float>(states.targetHeight));
+    const uint32_t fogColor = render(RenderState::FogColor) & 0xFFFFFF;
+    if (program->fogColor >= 0 && uniformChanged(program->fogColorSet, fogColor))
+        glUniform3f(program->fogColor, ((fogColor >> 16) & 0xFF) / 255.0f, ((fogColor >> 8) & 0xFF) / 255.0f,
                     (fogColor & 0xFF) / 255.0f);
-    const uint32_t alphaTest = render(RenderState::AlphaTestEnable) ? 1 : 0;
-    if (changed(GlSlot::AlphaTest, packSlot(alphaTest, render(RenderState::AlphaFunc), render(RenderState::AlphaRef) & 0xFF)))
-        glUniform3i(alphaTest_, static_cast<GLint>(alphaTest), static_cast<GLint>(render(RenderState::AlphaFunc)),
-                    static_cast<GLint>(render(RenderState::AlphaRef) & 0xFF));
+    const uint32_t alphaRef = render(RenderState::AlphaRef) & 0xFF;
+    if (program->alphaRef >= 0 && uniformChanged(program->alphaRefSet, alphaRef))
+        glUniform1i(program->alphaRef, static_cast<GLint>(alphaRef));
 
     // A stage without a texture samples opaque white, which no operation reads (see above).
     // Texture uploads bind textures too, so the binding is always made.
@@ -370,6 +475,7 @@ void GlProgram::apply(const DrawStates& states)
             break;
         }
     }
+    return true;
 }
 
 }  // namespace gfx

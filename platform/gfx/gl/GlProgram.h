@@ -1,13 +1,18 @@
 #pragma once
-// The one shader program of the OpenGL device and the translation of the device's render and
+// The shader program of the OpenGL device and the translation of the device's render and
 // texture-stage states into it and into GL's fixed state (depth, blending, culling), applied
 // before every draw. Only stage 0 takes part in drawing; later stages are kept but not used.
+//
+// The program comes in variants: stage 0's operations, fog and the alpha comparison are built into
+// each as constants, so the rasteriser runs no branch and samples no texture the states do not
+// ask for. A variant is linked the first time a draw needs it and kept.
 
 #include "platform/gfx/Types.h"
 #include "platform/gfx/gl/GlContext.h"
 #include "platform/gfx/gl/GlStateCache.h"
 
 #include <string>
+#include <vector>
 
 namespace gfx {
 
@@ -32,22 +37,33 @@ public:
 
     // Compiles and links in the current context; false with the GL log in *error.
     bool create(std::string* error);
-    // Makes the program, texture unit 0 and GL's fixed state ready for a draw with these states.
-    void apply(const DrawStates& states);
+    // Makes the program, texture unit 0 and GL's fixed state ready for a draw with these states;
+    // false when the program's variant for them does not build.
+    bool apply(const DrawStates& states);
     // Called after GL state was set outside apply (clears, copies, presenting): the next apply
     // sets everything again.
     void forgetState() { cache_.forget(); }
 
 private:
-    GLuint program_ = 0;
+    struct Variant {
+        uint64_t key = 0;
+        GLuint program = 0;
+        GLint targetSize = -1;
+        GLint fogColor = -1;   // -1 where the variant has no fog
+        GLint alphaRef = -1;   // -1 where it has no alpha test
+        // The values the program's uniforms hold; all ones before the first is set.
+        uint64_t targetSizeSet = ~uint64_t{0};
+        uint64_t fogColorSet = ~uint64_t{0};
+        uint64_t alphaRefSet = ~uint64_t{0};
+    };
+
+    Variant* findVariant(uint64_t key);
+    Variant* makeVariant(uint64_t key, const std::string& fragmentSource, std::string* error);
+
+    GLuint vertexShader_ = 0;      // shared by every variant
+    std::vector<Variant> variants_;
     GLuint sampler_ = 0;
     GLuint white_ = 0;       // 1 x 1 opaque white: what a stage without a texture samples
-    GLint targetSize_ = -1;
-    GLint colorStage_ = -1;
-    GLint alphaStage_ = -1;
-    GLint fog_ = -1;
-    GLint fogColor_ = -1;
-    GLint alphaTest_ = -1;
     GlStateCache cache_;
 };
 

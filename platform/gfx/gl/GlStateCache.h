@@ -9,12 +9,7 @@
 namespace gfx {
 
 enum class GlSlot {
-    TargetSize,
-    ColorStage,
-    AlphaStage,
-    Fog,
-    FogColor,
-    AlphaTest,
+    Program,
     MagFilter,
     MinFilter,
     WrapS,

@@ -181,6 +181,68 @@ TEST_F(States, VertexFogMixesTowardsTheFogColourBySpecularAlpha)
     }
 }
 
+// Each combination of fog, alpha test and stage operations draws with a program of its own: the
+// fog colour, alpha reference and target size set while another one drew reach it all the same.
+TEST_F(States, StatesSetWhileAnotherProgramDrewReachEveryProgram)
+{
+    auto foggedQuad = [](float left) {
+        std::vector<Vertex> corners = quad(left, 0, left + 8, 8, 0x80FF0000);
+        for (Vertex& v : corners)
+            v.specular = 0x00000000;   // all fog
+        return corners;
+    };
+    auto use = [this](bool fog, bool alphaTest) {
+        device_->setRenderState(RenderState::FogEnable, fog ? 1 : 0);
+        device_->setRenderState(RenderState::AlphaTestEnable, alphaTest ? 1 : 0);
+    };
+    device_->setTextureStageState(0, StageState::AlphaArg1, ArgDiffuse);
+    device_->setRenderState(RenderState::AlphaFunc, CompareGreater);
+    device_->setRenderState(RenderState::AlphaRef, 0x7F);
+    device_->setRenderState(RenderState::FogColor, 0x0000FF);
+    device_->clear(ClearTarget | ClearZBuffer, 0, 1.0f, 0);
+
+    use(true, false);
+    draw(PrimitiveType::TriangleList, foggedQuad(0));
+    use(false, true);
+    draw(PrimitiveType::TriangleList, quad(8, 0, 16, 8, 0x80FF0000));
+    // Both changed while the program with fog and the alpha test draws.
+    device_->setRenderState(RenderState::FogColor, 0x00FF00);
+    device_->setRenderState(RenderState::AlphaRef, 0x80);
+    use(true, true);
+    draw(PrimitiveType::TriangleList, foggedQuad(16));
+    use(true, false);
+    draw(PrimitiveType::TriangleList, foggedQuad(24));
+    use(false, true);
+    draw(PrimitiveType::TriangleList, quad(32, 0, 40, 8, 0x80FF0000));
+
+    EXPECT_EQ(pixel(4, 4), 0x0000FFu);
+    EXPECT_EQ(pixel(12, 4), 0xFF0000u) << "alpha 0x80 passes greater than 0x7F";
+    EXPECT_EQ(pixel(20, 4), 0u) << "alpha 0x80 fails greater than 0x80";
+    EXPECT_EQ(pixel(28, 4), 0x00FF00u) << "the fog colour set while another program drew";
+    EXPECT_EQ(pixel(36, 4), 0u) << "the reference set while another program drew";
+
+    // A target of another size, then the back buffer again, with one program throughout.
+    device_->setRenderState(RenderState::AlphaTestEnable, 0);
+    Texture* texture = nullptr;
+    ASSERT_EQ(device_->createTexture(16, 16, 1, UsageRenderTarget, Format::X8R8G8B8, Pool::Default, &texture), Ok);
+    Surface* small = nullptr;
+    texture->surfaceLevel(0, &small);
+    Surface* screen = nullptr;
+    device_->renderTarget(&screen);
+    ASSERT_EQ(device_->setRenderTarget(small, nullptr), Ok);
+    device_->clear(ClearTarget, 0, 1.0f, 0);
+    draw(PrimitiveType::TriangleList, quad(0, 0, 8, 8, 0xFFFFFFFF));
+    EXPECT_EQ(pixel(7, 7), 0xFFFFFFu);
+    EXPECT_EQ(pixel(8, 8), 0u);
+    ASSERT_EQ(device_->setRenderTarget(screen, nullptr), Ok);
+    draw(PrimitiveType::TriangleList, quad(0, 16, 8, 24, 0xFFFFFFFF));
+    EXPECT_EQ(pixel(7, 23), 0xFFFFFFu);
+    EXPECT_EQ(pixel(8, 24), 0u);
+    screen->release();
+    small->release();
+    texture->release();
+}
+
 TEST_F(States, FogComesAfterTexturingAndBeforeBlending)
 {
     // Fogged fully to white, then added onto a grey target: white saturates whatever the texture.
