@@ -202,7 +202,7 @@ void ShowLoadCommands::touchPicture(Demo&, Picture& picture)
 
 void ShowLoadCommands::prepareDrawing(Demo& demo)
 {
-    drawScenesUnseen(demo);
+    drawShowUnseen(demo);
 }
 
 bool loadShow(Demo& demo, LoadReport& report)

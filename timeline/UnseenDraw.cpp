@@ -1,8 +1,10 @@
 #include "timeline/UnseenDraw.h"
 
+#include "layers/PictureLayer.h"
 #include "pipeline/SceneRenderer.h"
 #include "timeline/Demo.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -43,12 +45,31 @@ private:
     std::vector<Flare> flares_;
 };
 
+// Every picture as a small layer, blended opaque and half-transparent and added, and a fade: the
+// states the layers and fades of the show draw with. The pictures' corners are put back.
+void drawLayersUnseen(Demo& demo)
+{
+    for (Picture* picture = demo.pictures.head; picture != nullptr; picture = picture->next) {
+        if (picture->device != demo.device || picture->batch == nullptr)
+            continue;
+        double corners[4][2];
+        std::memcpy(corners, picture->corners, sizeof corners);
+        setLayerRectangle(*picture, 0.5, 0.5, 0.05, 0.05);
+        drawLayerBlended(*picture, 1.0);
+        drawLayerBlended(*picture, 0.5);
+        drawLayerAdded(*picture, 0.5);
+        std::memcpy(picture->corners, corners, sizeof corners);
+    }
+    if (demo.fader.device == demo.device)
+        demo.fader.drawFade(0, 0.5);
+}
+
 }  // namespace
 
-void drawScenesUnseen(Demo& demo)
+void drawShowUnseen(Demo& demo)
 {
     gfx::Device* device = demo.device;
-    if (device == nullptr || demo.scenes.head == nullptr)
+    if (device == nullptr)
         return;
     gfx::DisplayMode mode;
     device->displayMode(&mode);
@@ -77,6 +98,7 @@ void drawScenesUnseen(Demo& demo)
             renderSceneFrame(*scene, 0.0);
             snapshot.restore();
         }
+        drawLayersUnseen(demo);
         device->endScene();
         device->setRenderState(gfx::RenderState::FogColor, fogColor);
         device->setRenderTarget(screen, screenDepth);

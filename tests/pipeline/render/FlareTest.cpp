@@ -2,6 +2,7 @@
 // additive draw, on the headless OpenGL device; probe placement and pixel widths on the recording
 // device.
 
+#include "layers/PictureLayer.h"
 #include "pipeline/SceneRenderer.h"
 #include "timeline/Demo.h"
 #include "timeline/UnseenDraw.h"
@@ -228,8 +229,9 @@ TEST_F(FlareTest, CountedProbeGivesTheFramesAndFadesOfTheReadBack)
     }
 }
 
-// Drawing the scenes unseen at the end of loading leaves the screen and every fade as it found them.
-TEST_F(FlareTest, DrawingScenesUnseenKeepsTheScreenAndTheFades)
+// Drawing the show unseen at the end of loading leaves the screen, every flare's fade and every
+// picture's corners as it found them.
+TEST_F(FlareTest, DrawingTheShowUnseenKeepsTheScreenTheFadesAndTheLayers)
 {
     LensFlare& flare = addFlare(100, 0, 200);
     scene().slowFlares = true;
@@ -240,13 +242,26 @@ TEST_F(FlareTest, DrawingScenesUnseenKeepsTheScreenAndTheFades)
     demo.device = device;
     demo.depthFormat = gfx::Format::D24S8;
     appendScene(demo.scenes, &scene());
+    Picture layer;
+    layer.texture = white;
+    layer.device = device;
+    layer.batch = &fixture->primary;
+    layer.screenWidth = Width;
+    layer.screenHeight = Height;
+    setLayerRectangle(layer, 0.25, 0.5, 0.5, 1.0);
+    double corners[4][2];
+    std::memcpy(corners, layer.corners, sizeof corners);
+    appendPicture(demo.pictures, &layer);
+    demo.fader.setup(Width, Height, &fixture->primary, device);
     gfx::Surface* screen = nullptr;
     device->renderTarget(&screen);
 
-    drawScenesUnseen(demo);
+    drawShowUnseen(demo);
 
-    EXPECT_EQ(pixel(CentreX, CentreY), 0x123456u);
-    EXPECT_EQ(pixel(0, 0), 0x123456u);
+    for (const int32_t x : {0, Width / 4, CentreX, Width - 1})
+        for (const int32_t y : {0, CentreY, Height - 1})
+            EXPECT_EQ(pixel(x, y), 0x123456u) << x << ", " << y;
+    EXPECT_EQ(std::memcmp(corners, layer.corners, sizeof corners), 0) << "the layer's corners are put back";
     EXPECT_EQ(flare.fadeOutStart, -1.0) << "the hidden flare started no fade";
     EXPECT_EQ(flare.fadeInStart, -1.0);
     EXPECT_EQ(flare.brightness, 0.75);
@@ -256,7 +271,8 @@ TEST_F(FlareTest, DrawingScenesUnseenKeepsTheScreenAndTheFades)
     EXPECT_EQ(target, screen) << "the back buffer is the target again";
     target->release();
     screen->release();
-    demo.scenes.head = demo.scenes.tail = nullptr;   // the fixture owns the scene
+    demo.scenes = SceneRegistry{};       // the fixture owns the scene
+    demo.pictures = PictureRegistry{};   // and the test the picture
 }
 
 // The probe on the recording device: where it reads and how wide its pixel is.
