@@ -1,7 +1,8 @@
 // The show's frame rate at 1024 x 768 on the OpenGL device, section by section: the show is loaded
 // from a content folder (SARVELIN_SHOW_DIR, made by sarvelin-showmaker; the benchmarks skip
 // without it), then each section's ticks are played frame by frame as the player does (one
-// sequencer frame, then present) and the frames' rates are reported: median, lowest and mean.
+// sequencer frame, then present) and the frames' rates are reported: median, lowest and mean,
+// and the tick of the slowest frame.
 //
 //   SARVELIN_SHOW_DIR=build/show sarvelin-bench-show
 
@@ -100,13 +101,19 @@ void showSection(benchmark::State& state)
     const double length = static_cast<double>(state.range(1));
     const double step = std::max(1.0, length / MaxFrames);
     std::vector<double> seconds;   // each frame's time
+    double slowestTick = from;
     for (auto _ : state) {
         seconds.clear();
+        double slowest = 0.0;
         for (double tick = from; tick < from + length; tick += step) {
             const auto start = std::chrono::steady_clock::now();
             playShowFrame(show.demo, tick);
             show.graphics.device->present();
             seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (seconds.back() > slowest) {
+                slowest = seconds.back();
+                slowestTick = tick;
+            }
         }
     }
     if (seconds.empty())
@@ -119,6 +126,7 @@ void showSection(benchmark::State& state)
     state.counters["fps_lowest"] = 1.0 / seconds.back();
     state.counters["fps_mean"] = static_cast<double>(seconds.size()) / total;
     state.counters["frames"] = static_cast<double>(seconds.size());
+    state.counters["slowest_tick"] = slowestTick;
 }
 
 // The show's sections: the opening, sections 1 to 10 and the closing.
