@@ -220,18 +220,25 @@ ShaderKey shaderKey(const StageOperation& colour, const StageOperation& alpha, b
     return key;
 }
 
+// The fragment program's text with the key's values defined before it.
 std::string fragmentSourceFor(const ShaderKey& key)
 {
-    const bool samples = readsTexture(key.colour) || (key.colour.operation != OpDisable && readsTexture(key.alpha));
     auto stage = [](const StageOperation& s) {
         return "ivec3(" + std::to_string(s.operation) + ", " + std::to_string(s.argument1) + ", " +
                std::to_string(s.argument2) + ")";
     };
-    return std::string("#version 330 core\n") + "#define COLOR_STAGE " + stage(key.colour) + "\n" +
-           "#define ALPHA_STAGE " + stage(key.alpha) + "\n" + "#define FOG " + (key.fog ? "true" : "false") + "\n" +
-           "#define ALPHA_TEST ivec2(" + (key.alphaComparison != 0 ? "1, " : "0, ") +
-           std::to_string(key.alphaComparison) + ")\n" + "#define SAMPLES_TEXTURE " + (samples ? "1" : "0") + "\n" +
-           fragmentSource;
+    const bool samples = readsTexture(key.colour) || (key.colour.operation != OpDisable && readsTexture(key.alpha));
+    std::string text = "#version 330 core\n";
+    auto define = [&text](const char* name, const std::string& value) {
+        text += std::string("#define ") + name + " " + value + "\n";
+    };
+    define("COLOR_STAGE", stage(key.colour));
+    define("ALPHA_STAGE", stage(key.alpha));
+    define("FOG", key.fog ? "true" : "false");
+    define("ALPHA_TEST", "ivec2(" + std::to_string(key.alphaComparison != 0 ? 1 : 0) + ", " +
+                             std::to_string(key.alphaComparison) + ")");
+    define("SAMPLES_TEXTURE", samples ? "1" : "0");
+    return text + fragmentSource;
 }
 
 // Direct3D clips pre-transformed vertices at z 0 and 1 only for the depth test: with the test off
