@@ -98,7 +98,7 @@ private:
         uint32_t fvf;
         uint32_t stride;
         GLuint vertexArray;
-        uint64_t bufferSerial;   // the vertex buffer its attributes point into (0: none yet)
+        uint64_t bufferSerial;   // serial of the vertex buffer its attributes point into (0: none yet)
     };
     std::vector<VertexLayout> layouts_;   // one vertex array per layout drawn so far
     GLuint targetFramebuffer_ = 0;

@@ -79,8 +79,8 @@ Result GlVertexBuffer::unlock()
         return Ok;
     context_->makeCurrent();
     glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-    // GL may answer that the contents were lost while mapped (a display change on some drivers):
-    // as with a lost Direct3D buffer, they are then undefined and the next fill puts them right.
+    // False here means the contents were lost while mapped (a screen mode change on some systems):
+    // they are undefined until the next fill, which is all a caller could do about it.
     glUnmapBuffer(GL_COPY_WRITE_BUFFER);
     mapped_ = nullptr;
     return Ok;
