@@ -1,5 +1,6 @@
-// What the OpenGL device costs per call on the machine at hand: a full batch of triangles, a
-// full-screen textured quad, and the one-pixel read-back round trip of the lens-flare probe.
+// What the OpenGL device costs per call on the machine at hand: a full batch of triangles, drawn
+// again as it stands and filled and drawn as the batches submit it, a full-screen textured quad,
+// and the one-pixel read-back round trip of the lens-flare probe.
 
 #include "platform/gfx/gl/GlAdapter.h"
 
@@ -75,13 +76,8 @@ struct Bench {
 };
 
 // 4000 small triangles scattered over the screen, as a scene group fills one batch.
-void fullBatchOfTriangles(benchmark::State& state)
+std::vector<Vertex> scatteredTriangles()
 {
-    Bench bench;
-    if (!bench.open()) {
-        state.SkipWithError("no OpenGL device");
-        return;
-    }
     std::vector<Vertex> vertices(BatchVertices);
     for (uint32_t i = 0; i < BatchVertices; ++i) {
         const float x = float((i / 3 * 37) % Width);
@@ -90,7 +86,18 @@ void fullBatchOfTriangles(benchmark::State& state)
         const float dy = (i % 3 == 2) ? 12.0f : 0.0f;
         vertices[i] = {x + dx, y + dy, 0.5f, 1.0f, 0xFF8080FFu, 0xFF000000u, 0, 0};
     }
-    bench.fill(vertices);
+    return vertices;
+}
+
+// The same batch drawn again and again from a buffer filled once.
+void fullBatchOfTriangles(benchmark::State& state)
+{
+    Bench bench;
+    if (!bench.open()) {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
+    bench.fill(scatteredTriangles());
     for (auto _ : state) {
         bench.device->drawPrimitive(gfx::PrimitiveType::TriangleList, 0, BatchVertices / 3);
         bench.finish();
@@ -98,6 +105,32 @@ void fullBatchOfTriangles(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (BatchVertices / 3));
 }
 BENCHMARK(fullBatchOfTriangles)->Unit(benchmark::kMillisecond);
+
+// The batch submitted as the vertex batches do it: the buffer stays locked while the vertices
+// are written; the flush unlocks, draws the whole batch and locks again.
+void batchFilledAndDrawn(benchmark::State& state)
+{
+    Bench bench;
+    if (!bench.open()) {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
+    const std::vector<Vertex> vertices = scatteredTriangles();
+    void* memory = nullptr;
+    bench.buffer->lock(0, 0, &memory, gfx::LockNone);
+    for (auto _ : state) {
+        std::memcpy(memory, vertices.data(), vertices.size() * sizeof(Vertex));
+        bench.device->setStreamSource(0, bench.buffer, sizeof(Vertex));
+        bench.buffer->unlock();
+        bench.device->drawPrimitive(gfx::PrimitiveType::TriangleList, 0, BatchVertices / 3);
+        bench.device->setStreamSource(0, nullptr, sizeof(Vertex));
+        bench.buffer->lock(0, 0, &memory, gfx::LockNone);
+        bench.finish();
+    }
+    bench.buffer->unlock();
+    state.SetItemsProcessed(state.iterations() * (BatchVertices / 3));
+}
+BENCHMARK(batchFilledAndDrawn)->Unit(benchmark::kMillisecond);
 
 // A screen-sized textured, blended quad: a picture layer or the cross-fade.
 void fullScreenTexturedQuad(benchmark::State& state)

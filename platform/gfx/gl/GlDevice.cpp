@@ -76,9 +76,8 @@ Result GlDevice::create(win::Window* window, const PresentParameters& parameters
     made->mode_ = {width, height, 0, format};
     // From here on the destructor undoes whatever was made, whichever step fails.
     made->program_ = std::make_unique<GlProgram>();
-    glGenBuffers(1, &made->vertexBuffer_);
     glGenFramebuffers(1, &made->targetFramebuffer_);
-    GlContext::countObjects(2);
+    GlContext::countObjects(1);
     GlTexture* backTexture = nullptr;
     bool ok = made->program_->create(&error) &&
               !failed(GlTexture::create(context, width, height, 1, UsageRenderTarget, format, Pool::Default,
@@ -122,9 +121,8 @@ GlDevice::~GlDevice()
     for (const VertexLayout& layout : layouts_)
         glDeleteVertexArrays(1, &layout.vertexArray);
     GlContext::countObjects(-static_cast<int>(layouts_.size()));
-    glDeleteBuffers(1, &vertexBuffer_);
     glDeleteFramebuffers(1, &targetFramebuffer_);
-    GlContext::countObjects(-2);
+    GlContext::countObjects(-1);
 }
 
 // Presenting as a Direct3D 8 device with the default presentation interval does: full screen
@@ -331,7 +329,7 @@ Result GlDevice::setTexture(uint32_t stage, Texture* texture)
 
 // --- drawing
 
-Result GlDevice::createVertexBuffer(uint32_t length, uint32_t /*usage*/, uint32_t /*fvf*/, Pool /*pool*/,
+Result GlDevice::createVertexBuffer(uint32_t length, uint32_t usage, uint32_t /*fvf*/, Pool /*pool*/,
                                     VertexBuffer** buffer)
 {
     if (!buffer)
@@ -339,8 +337,10 @@ Result GlDevice::createVertexBuffer(uint32_t length, uint32_t /*usage*/, uint32_
     *buffer = nullptr;
     if (length == 0 || length > (64u << 20))
         return InvalidCall;
-    *buffer = new GlVertexBuffer(length);
-    return Ok;
+    GlVertexBuffer* made = nullptr;
+    const Result result = GlVertexBuffer::create(context_, length, usage, &made);
+    *buffer = made;
+    return result;
 }
 
 Result GlDevice::setVertexShader(uint32_t fvf)
@@ -388,6 +388,8 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     const uint64_t bytes = (vertices - 1) * stride + static_cast<uint32_t>(vertexStride(fvf_));
     if (first + bytes > stream_->length())
         return InvalidCall;
+    if (stream_->locked())
+        return InvalidCall;   // GL cannot draw from a mapped buffer
 
     if (!bindTarget())
         return Fail;
@@ -407,11 +409,10 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     if (!program_->apply(states))
         return Fail;
 
-    glBindVertexArray(vertexArrayFor(fvf_, stride));
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), stream_->bytes() + first, GL_STREAM_DRAW);
+    bindVertexArray(fvf_, stride, *stream_);
     if (predicate_)
         glBeginConditionalRender(predicate_->name(), GL_QUERY_WAIT);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+    glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
     if (predicate_)
         glEndConditionalRender();
     handOver(vertices);
@@ -431,49 +432,64 @@ void GlDevice::handOver(uint64_t vertices)
     }
 }
 
-// The vertex array of a layout, made on its first use: position, then the optional colours and
-// texture coordinates in the layout's order, all from the device's streaming buffer. Colours are
-// 0xAARRGGBB words, which GL reads as BGRA bytes. A missing diffuse is white, a missing specular
-// leaves no fog. Leaves the array and the buffer bound.
-GLuint GlDevice::vertexArrayFor(uint32_t fvf, uint32_t stride)
+namespace {
+
+// Points the attributes a layout reads at the buffer bound to GL_ARRAY_BUFFER, vertex 0 at its
+// start: position, then the optional colours and texture coordinates in the layout's order.
+// Colours are 0xAARRGGBB words, which GL reads as BGRA bytes.
+void pointAttributes(uint32_t fvf, uint32_t stride)
 {
-    for (const VertexLayout& layout : layouts_)
-        if (layout.fvf == fvf && layout.stride == stride) {
-            glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-            return layout.vertexArray;
-        }
-    VertexLayout layout{fvf, stride, 0};
-    glGenVertexArrays(1, &layout.vertexArray);
-    GlContext::countObjects(1);
-    glBindVertexArray(layout.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     const GLsizei glStride = static_cast<GLsizei>(stride);
     uintptr_t offset = 0;
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, glStride, reinterpret_cast<const void*>(offset));
-    offset += 16;
-    auto colour = [&](GLuint location, bool present, float red, float green, float blue, float alpha) {
-        if (present) {
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, glStride,
-                                  reinterpret_cast<const void*>(offset));
-            offset += 4;
-        } else {
-            glDisableVertexAttribArray(location);
-            glVertexAttrib4f(location, red, green, blue, alpha);
-        }
+    auto point = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, uintptr_t bytes) {
+        glVertexAttribPointer(location, size, type, normalized, glStride, reinterpret_cast<const void*>(offset));
+        offset += bytes;
     };
-    colour(1, fvf & FvfDiffuse, 1, 1, 1, 1);
-    colour(2, fvf & FvfSpecular, 0, 0, 0, 1);
-    if (fvf & FvfTex1) {
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, glStride, reinterpret_cast<const void*>(offset));
+    point(0, 4, GL_FLOAT, GL_FALSE, 16);
+    if (fvf & FvfDiffuse)
+        point(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+    if (fvf & FvfSpecular)
+        point(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+    if (fvf & FvfTex1)
+        point(3, 2, GL_FLOAT, GL_FALSE, 8);
+}
+
+}  // namespace
+
+// Binds the vertex array of a layout, made on its first use, with its attributes pointing into
+// the buffer. One array serves every buffer of its layout: it is pointed again when the buffer
+// differs from the one it last drew from. A missing diffuse is white, a missing specular leaves
+// no fog.
+void GlDevice::bindVertexArray(uint32_t fvf, uint32_t stride, const GlVertexBuffer& buffer)
+{
+    auto layout = std::find_if(layouts_.begin(), layouts_.end(), [&](const VertexLayout& known) {
+        return known.fvf == fvf && known.stride == stride;
+    });
+    if (layout != layouts_.end()) {
+        glBindVertexArray(layout->vertexArray);
     } else {
-        glDisableVertexAttribArray(3);
-        glVertexAttrib4f(3, 0, 0, 0, 1);
+        layout = layouts_.insert(layouts_.end(), VertexLayout{fvf, stride, 0, 0});
+        glGenVertexArrays(1, &layout->vertexArray);
+        GlContext::countObjects(1);
+        glBindVertexArray(layout->vertexArray);
+        glEnableVertexAttribArray(0);
+        auto optional = [](GLuint location, bool present, float red, float green, float blue, float alpha) {
+            if (present) {
+                glEnableVertexAttribArray(location);
+            } else {
+                glDisableVertexAttribArray(location);
+                glVertexAttrib4f(location, red, green, blue, alpha);
+            }
+        };
+        optional(1, fvf & FvfDiffuse, 1, 1, 1, 1);
+        optional(2, fvf & FvfSpecular, 0, 0, 0, 1);
+        optional(3, fvf & FvfTex1, 0, 0, 0, 1);
     }
-    layouts_.push_back(layout);
-    return layout.vertexArray;
+    if (layout->bufferSerial != buffer.serial()) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.name());
+        pointAttributes(fvf, stride);
+        layout->bufferSerial = buffer.serial();
+    }
 }
 
 // --- queries

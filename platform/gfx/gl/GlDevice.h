@@ -5,6 +5,8 @@
 // What it keeps: the render and texture-stage states as set, references to the textures bound to
 // the stages, to the render target and its depth surface, to the stream's vertex buffer, and the
 // recorded state blocks. Before every draw GL is sent the states that changed since the last one.
+// Draws read their vertices straight from the stream's vertex buffer, a GL buffer of its own
+// (GlVertexBuffer.h): nothing is copied per draw.
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlContext.h"
@@ -87,7 +89,7 @@ private:
     bool bindTarget();
     void copyOne(GlSurface* source, const Rect& from, GlSurface* destination, Point to);
     GlStateBlock* stateBlock(StateBlock block);
-    GLuint vertexArrayFor(uint32_t fvf, uint32_t stride);
+    void bindVertexArray(uint32_t fvf, uint32_t stride, const GlVertexBuffer& buffer);
     void handOver(uint64_t vertices);
 
     ContextRef context_;
@@ -97,9 +99,9 @@ private:
         uint32_t fvf;
         uint32_t stride;
         GLuint vertexArray;
+        uint64_t bufferSerial;   // serial of the vertex buffer its attributes point into (0: none yet)
     };
     std::vector<VertexLayout> layouts_;   // one vertex array per layout drawn so far
-    GLuint vertexBuffer_ = 0;
     uint64_t handOverVertices_ = 0;   // 0: never flushed before present
     uint64_t verticesQueued_ = 0;     // drawn since GL was last flushed
     GLuint targetFramebuffer_ = 0;

@@ -1,41 +1,40 @@
 #pragma once
-// A vertex buffer of the OpenGL device: plain memory. Each draw sends GL exactly the vertices it
-// draws (one streaming GL buffer in the device), so a buffer that is filled, drawn from in part and
-// filled again never pays for sending what was not drawn.
+// A vertex buffer of the OpenGL device: one GL buffer object of the buffer's length. Locking maps
+// it, so callers write straight into GL's memory, and the device draws from it without a copy.
+// Contents are kept from one lock to the next, except that a discarding lock of a dynamic buffer
+// hands out fresh memory of undefined contents. A locked buffer cannot be drawn from.
 
 #include "platform/gfx/Device.h"
-
-#include <vector>
+#include "platform/gfx/gl/GlContext.h"
 
 namespace gfx {
 
 class GlVertexBuffer : public VertexBuffer {
 public:
-    explicit GlVertexBuffer(uint32_t length) : bytes_(length, 0) {}
+    // The GL buffer starts zeroed. OutOfVideoMemory when GL cannot make it.
+    static Result create(const ContextRef& context, uint32_t length, uint32_t usage, GlVertexBuffer** buffer);
 
-    uint32_t length() const override { return static_cast<uint32_t>(bytes_.size()); }
-    Result lock(uint32_t offset, uint32_t size, void** data, uint32_t /*flags*/) override
-    {
-        if (!data || offset > bytes_.size() || size > bytes_.size() - offset)
-            return InvalidCall;
-        *data = bytes_.data() + offset;
-        ++locks_;
-        return Ok;
-    }
-    Result unlock() override
-    {
-        if (locks_ == 0)
-            return InvalidCall;
-        --locks_;
-        return Ok;
-    }
+    uint32_t length() const override { return length_; }
+    // Locks nest: the first maps the whole buffer, the others hand out pointers into that mapping.
+    Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override;
+    // The last unlock unmaps.
+    Result unlock() override;
 
-    const uint8_t* bytes() const { return bytes_.data(); }
+    GLuint name() const { return name_; }
+    bool locked() const { return locks_ > 0; }
+    // Different for every buffer ever made, unlike GL names, which GL hands out again once deleted.
+    uint64_t serial() const { return serial_; }
 
 private:
-    ~GlVertexBuffer() override = default;
+    GlVertexBuffer() = default;
+    ~GlVertexBuffer() override;
 
-    std::vector<uint8_t> bytes_;
+    ContextRef context_;
+    GLuint name_ = 0;
+    uint32_t length_ = 0;
+    uint32_t usage_ = UsageNone;
+    uint64_t serial_ = 0;
+    uint8_t* mapped_ = nullptr;
     uint32_t locks_ = 0;
 };
 
