@@ -9,7 +9,11 @@
 // The ratio of the last two is what the system's own pipeline adds on top of rasterising. The
 // device figures are in real time: the headless rasteriser works on threads of its own. Both run
 // with the device handing drawing over to GL every batch (handOver:12000, the default) and only
-// at the end of the frame (handOver:0).
+// at the end of the frame (handOver:0). The first benchmark of a process runs slower than the
+// rest; for ratios on a shared machine interleave repetitions:
+//
+//   sarvelin-bench-render --benchmark_filter='Device|Recorded' --benchmark_repetitions=7 \
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
 #include "pipeline/SceneRenderer.h"
 #include "pipeline/VertexBatch.h"
