@@ -321,9 +321,9 @@ GlProgram::Variant* GlProgram::findVariant(uint64_t key)
 }
 
 // Links the variant for a key; null with the GL log in *error when it does not build.
-GlProgram::Variant* GlProgram::makeVariant(uint64_t key, const std::string& fragmentSource, std::string* error)
+GlProgram::Variant* GlProgram::makeVariant(uint64_t key, const std::string& source, std::string* error)
 {
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, source, error);
     if (!fragment)
         return nullptr;
     Variant made;

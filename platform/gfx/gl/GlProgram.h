@@ -58,7 +58,7 @@ private:
     };
 
     Variant* findVariant(uint64_t key);
-    Variant* makeVariant(uint64_t key, const std::string& fragmentSource, std::string* error);
+    Variant* makeVariant(uint64_t key, const std::string& source, std::string* error);
 
     GLuint vertexShader_ = 0;      // shared by every variant
     std::vector<Variant> variants_;
