@@ -12,7 +12,7 @@
 #include <string>
 
 class Demo;
-struct ListItem;
+class ListItem;
 
 // The script line of every event record the timeline pass appends, and of the exit it reads.
 class EventLines final : public TimelineListener {
