@@ -156,6 +156,12 @@ protected:
         audio::setManualOutput(true);
         PreviewOptions options;
         options.scriptFile = "show.txt";
+        open(options);
+    }
+    // Opens and starts a preview of these options at the test size in place of the current one.
+    void open(PreviewOptions options)
+    {
+        preview.reset();
         options.width = Width;
         options.height = Height;
         std::string error;
@@ -320,15 +326,9 @@ namespace {
 
 TEST_F(PreviewSeek, ASceneAloneLoopsAtItsLastFrameWithOneFrameATick)
 {
-    preview.reset();
     PreviewOptions options;
     options.sceneFile = "data/room.lws";
-    options.width = Width;
-    options.height = Height;
-    std::string error;
-    preview = Preview::open(options, &error);
-    ASSERT_NE(preview, nullptr) << error;
-    ASSERT_TRUE(preview->start(&error)) << error;
+    ASSERT_NO_FATAL_FAILURE(open(options));
     preview->seek(10);
     const std::vector<uint8_t> tenth = frame();
     preview->seek(20);
