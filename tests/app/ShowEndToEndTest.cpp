@@ -8,7 +8,7 @@
 #include "platform/gfx/gl/GlAdapter.h"
 #include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
-#include "timeline/LoadCommands.h"
+#include "timeline/ObservedLoadCommands.h"
 #include "timeline/LoadingPass.h"
 #include "music/MusicPlayer.h"
 #include "tools/ToolTestSupport.h"
@@ -35,64 +35,13 @@ using tooltest::TempFolder;
 
 constexpr int ExitTick = 14100;
 
-// Forwards every loading command to the show's own and counts the ones that succeed.
-class CountingCommands final : public LoadCommands {
+// The show's own loading commands, counting the script commands that succeed.
+class CountingCommands final : public ObservedLoadCommands {
 public:
     int carriedOut = 0;
 
-    bool loadScene(Demo& d, const char* n, const char* f, std::string& w) override
-    {
-        return count(show_.loadScene(d, n, f, w));
-    }
-    bool loadKeys(Demo& d, const char* n, const char* f, std::string& w) override
-    {
-        return count(show_.loadKeys(d, n, f, w));
-    }
-    bool loadPic(Demo& d, const char* n, const char* f, std::string& w) override
-    {
-        return count(show_.loadPic(d, n, f, w));
-    }
-    bool loadPict(Demo& d, const char* n, uint32_t key, const char* f, std::string& w) override
-    {
-        return count(show_.loadPict(d, n, key, f, w));
-    }
-    bool loadPica(Demo& d, const char* n, const char* f, std::string& w) override
-    {
-        return count(show_.loadPica(d, n, f, w));
-    }
-    bool loadAlpha(Demo& d, const char* n, const char* f, std::string& w) override
-    {
-        return count(show_.loadAlpha(d, n, f, w));
-    }
-    bool loadText(Demo& d, const char* n, const char* f, std::string& w) override
-    {
-        return count(show_.loadText(d, n, f, w));
-    }
-    bool loadKeymap(Demo& d, const char* n, const char* f, std::string& w) override
-    {
-        return count(show_.loadKeymap(d, n, f, w));
-    }
-    bool setFont(Demo& d, const char* k, const char* p, std::string& w) override { return count(show_.setFont(d, k, p, w)); }
-    bool createPic(Demo& d, const char* n, std::string& w) override { return count(show_.createPic(d, n, w)); }
-    bool loadMod(Demo& d, const char* f, std::string& w) override { return count(show_.loadMod(d, f, w)); }
-    bool loadStream(Demo& d, const char* f, std::string& w) override { return count(show_.loadStream(d, f, w)); }
-
-    void createLoadingFont(Demo& d) override { show_.createLoadingFont(d); }
-    void drawLoadingText(Demo& d, float x, float y, uint32_t color, const char* text) override
-    {
-        show_.drawLoadingText(d, x, y, color, text);
-    }
-    bool setUpCrossfader(Demo& d, std::string& w) override { return show_.setUpCrossfader(d, w); }
-    void setUpFader(Demo& d) override { show_.setUpFader(d); }
-    void touchPicture(Demo& d, Picture& p) override { show_.touchPicture(d, p); }
-
 private:
-    bool count(bool ok)
-    {
-        carriedOut += ok ? 1 : 0;
-        return ok;
-    }
-    ShowLoadCommands show_;
+    void commandDone(bool ok) override { carriedOut += ok ? 1 : 0; }
 };
 
 // The moments the script means to show one flat colour, at the ticks of the whole show. A frame in
