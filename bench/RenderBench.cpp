@@ -12,8 +12,10 @@
 // at the end of the frame (handOver:0). The first benchmark of a process runs slower than the
 // rest; for ratios on a shared machine interleave repetitions:
 //
-//   sarvelin-bench-render --benchmark_filter='Device|Recorded' --benchmark_repetitions=7 \
+//   sarvelin-bench-render --benchmark_filter='Device|Recorded' --benchmark_repetitions=7
 //       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//
+// (one command line).
 
 #include "pipeline/SceneRenderer.h"
 #include "pipeline/VertexBatch.h"

@@ -4,6 +4,16 @@
 
 namespace win {
 
+void requestOpenGlFramebuffer()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
 std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::string* error)
 {
     auto fail = [error](const std::string& reason) {
@@ -20,6 +30,7 @@ std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::stri
 
     // Created hidden: the show makes its device first and shows the window afterwards.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    requestOpenGlFramebuffer();
     if (!settings.windowed)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), settings.x, settings.y, settings.width,

@@ -35,6 +35,11 @@ struct KeyPress {
     bool shift = false;
 };
 
+// Asks SDL for what windows made from now on and their OpenGL contexts have: an OpenGL 3.3 core
+// context and a double-buffered framebuffer with 24 bits of depth and 8 of stencil, so that the
+// graphics device can draw its back buffer and depth surface straight into the window.
+void requestOpenGlFramebuffer();
+
 class Window {
 public:
     // Null, with the reason in *error, when no window can be made (no display, bad size).

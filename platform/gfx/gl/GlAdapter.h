@@ -13,6 +13,7 @@ struct GlOptions {
     Format desktopFormat = Format::X8R8G8B8;    // what adapterDisplayMode reports
     bool occlusionQueries = true;               // false: createOcclusionQuery answers NotAvailable
     uint32_t handOverVertices = 12000;          // GL is flushed after so many vertices; 0: only on present
+    bool drawIntoWindow = true;                 // false: the back buffer is always a texture of its own
 };
 
 // Gives one reference; null when SDL video cannot start.

@@ -1,5 +1,7 @@
 #include "platform/gfx/gl/GlContext.h"
 
+#include "platform/window/Window.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -51,6 +53,7 @@ std::shared_ptr<GlContext> GlContext::create(SDL_Window* window, std::string* er
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("cannot start SDL video");
     std::shared_ptr<GlContext> context(new GlContext);
+    win::requestOpenGlFramebuffer();
     if (!window) {
         window = SDL_CreateWindow("sarvelin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -59,12 +62,6 @@ std::shared_ptr<GlContext> GlContext::create(SDL_Window* window, std::string* er
         context->ownsWindow_ = true;
     }
     context->window_ = window;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     context->context_ = SDL_GL_CreateContext(window);
     if (!context->context_)
         return fail("cannot create an OpenGL 3.3 core context");

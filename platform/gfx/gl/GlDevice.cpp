@@ -4,6 +4,7 @@
 #include "platform/gfx/gl/GlQuery.h"
 #include "platform/gfx/gl/GlTexture.h"
 #include "platform/gfx/gl/GlVertexBuffer.h"
+#include "platform/gfx/gl/GlWindowBuffer.h"
 #include "platform/window/Window.h"
 
 #include <SDL.h>
@@ -78,14 +79,21 @@ Result GlDevice::create(win::Window* window, const PresentParameters& parameters
     made->program_ = std::make_unique<GlProgram>();
     glGenFramebuffers(1, &made->targetFramebuffer_);
     GlContext::countObjects(1);
-    GlTexture* backTexture = nullptr;
-    bool ok = made->program_->create(&error) &&
-              !failed(GlTexture::create(context, width, height, 1, UsageRenderTarget, format, Pool::Default,
-                                        &backTexture));
-    if (ok) {
-        made->backBuffer_ = GlSurface::forLevel(backTexture, 0);
-        backTexture->release();
+    bool ok = made->program_->create(&error);
+    if (ok && options.drawIntoWindow && window &&
+        windowTakesBackBuffer(context->window(), width, height, format, depthFormat)) {
+        made->backBuffer_ = GlSurface::forWindow(context, GlSurface::Kind::Window, width, height, format);
         if (depthFormat != Format::Unknown)
+            made->autoDepth_ = GlSurface::forWindow(context, GlSurface::Kind::WindowDepth, width, height, depthFormat);
+    } else if (ok) {
+        GlTexture* backTexture = nullptr;
+        ok = !failed(GlTexture::create(context, width, height, 1, UsageRenderTarget, format, Pool::Default,
+                                       &backTexture));
+        if (ok) {
+            made->backBuffer_ = GlSurface::forLevel(backTexture, 0);
+            backTexture->release();
+        }
+        if (ok && depthFormat != Format::Unknown)
             ok = !failed(GlSurface::createDepthStencil(context, width, height, depthFormat, &made->autoDepth_));
     }
     ok = ok && !failed(made->setRenderTarget(made->backBuffer_, made->autoDepth_));
@@ -202,8 +210,9 @@ Rect presentArea(int width, int height, int drawableWidth, int drawableHeight, b
     return {left, top, left + shownWidth, top + shownHeight};
 }
 
-// Shows the back buffer in the window, the rest of the drawable black. The back buffer is top row
-// first and GL's window bottom row first, so this is the one place that flips.
+// Shows the back buffer in the window, the rest of the drawable black. A back buffer in the
+// window is shown by swapping; one of its own is copied in, and since it is top row first and
+// GL's window bottom row first, the copy turns it over.
 Result GlDevice::present()
 {
     context_->makeCurrent();
@@ -217,6 +226,18 @@ Result GlDevice::present()
     window_->drawableSize(&drawableWidth, &drawableHeight);
     const int width = static_cast<int>(mode_.width);
     const int height = static_cast<int>(mode_.height);
+    if (backBuffer_->inWindow()) {
+        if (drawableWidth == width && drawableHeight == height) {
+            // Nothing drawn since the last present: the window keeps showing that frame, as a
+            // back buffer of its own would show it again.
+            if (windowDrawn_)
+                SDL_GL_SwapWindow(context_->window());
+            windowDrawn_ = false;
+            return Ok;
+        }
+        if (!leaveWindow())
+            return Fail;
+    }
     const Rect area = presentArea(width, height, drawableWidth, drawableHeight, window_->windowed());
     const bool scaled = area.right - area.left != width || area.bottom - area.top != height;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -239,11 +260,69 @@ Result GlDevice::present()
     return Ok;
 }
 
-// Completeness is known from setRenderTarget: the attachments change only there.
+// Moves a back buffer in the window, and the automatic depth surface with it, into a texture and
+// a depth surface of their own, the same objects for whoever holds them, with their contents.
+// False when GL cannot make them; the back buffer stays in the window then.
+bool GlDevice::leaveWindow()
+{
+    if (!backBuffer_->inWindow())
+        return true;
+    const uint32_t width = backBuffer_->width();
+    const uint32_t height = backBuffer_->height();
+    GlTexture* texture = nullptr;
+    if (failed(GlTexture::create(context_, width, height, 1, UsageRenderTarget, backBuffer_->format(), Pool::Default,
+                                 &texture)))
+        return false;
+    GlSurface* depth = nullptr;
+    if (autoDepth_ && failed(GlSurface::createDepthStencil(context_, width, height, autoDepth_->format(), &depth))) {
+        texture->release();
+        return false;
+    }
+    const int top = static_cast<int>(height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->drawFramebuffer());
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name(), 0);
+    GLbitfield buffers = GL_COLOR_BUFFER_BIT;
+    if (depth) {
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth->renderbuffer());
+        buffers |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glBlitFramebuffer(0, top, static_cast<GLint>(width), 0, 0, 0, static_cast<GLint>(width), top, buffers, GL_NEAREST);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    program_->forgetState();
+
+    backBuffer_->moveIntoTexture(texture);
+    texture->release();
+    if (depth) {
+        autoDepth_->moveIntoRenderbuffer(depth);
+        depth->release();
+    }
+    windowDrawn_ = false;
+    // A target in use is attached to the device's framebuffer from now on.
+    if (target_ == backBuffer_ || depth_ == autoDepth_)
+        return !failed(setRenderTarget(target_, depth_));
+    return true;
+}
+
+// Completeness is known from setRenderTarget: the attachments change only there. Drawing into the
+// window is turned over by GL's clip control, so that every pixel lands where it would in a
+// texture target: the same edges, the same rounding.
 bool GlDevice::bindTarget()
 {
     context_->makeCurrent();
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+    const bool intoWindow = target_->inWindow();
+    glBindFramebuffer(GL_FRAMEBUFFER, intoWindow ? 0 : targetFramebuffer_);
+    if (intoWindow != drawingTurnedOver_) {
+        glClipControl(intoWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        drawingTurnedOver_ = intoWindow;
+    }
     glViewport(0, 0, static_cast<GLsizei>(target_->width()), static_cast<GLsizei>(target_->height()));
     return targetComplete_;
 }
@@ -251,6 +330,7 @@ bool GlDevice::bindTarget()
 Result GlDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil)
 {
     bindTarget();
+    windowDrawn_ = windowDrawn_ || target_->inWindow();
     // Clearing ignores the write masks that drawing uses.
     GLbitfield mask = 0;
     if (flags & ClearTarget) {
@@ -393,6 +473,7 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
 
     if (!bindTarget())
         return Fail;
+    windowDrawn_ = windowDrawn_ || target_->inWindow();
     DrawStates states;
     states.render = render_;
     states.stage0 = stage_[0];
@@ -576,11 +657,24 @@ Result GlDevice::setRenderTarget(Surface* target, Surface* depthStencil)
 {
     GlSurface* colour = target ? asGl(target) : target_;   // no target: keep the current one
     GlSurface* depth = asGl(depthStencil);
-    if (!colour || !colour->onGpu() || !(colour->texture()->usage() & UsageRenderTarget) || colour->level() != 0 ||
-        (depthStencil && (!depth || depth->kind() != GlSurface::Kind::DepthStencil)) ||
+    const bool colourTarget =
+        colour && (colour->kind() == GlSurface::Kind::Window ||
+                   (colour->onGpu() && (colour->texture()->usage() & UsageRenderTarget) && colour->level() == 0));
+    const bool depthSurface =
+        depth && (depth->kind() == GlSurface::Kind::DepthStencil || depth->kind() == GlSurface::Kind::WindowDepth);
+    if (!colourTarget || (depthStencil && !depthSurface) ||
         (depth && (depth->width() < colour->width() || depth->height() < colour->height())))
         return InvalidCall;
+    // The window's colour and depth buffers go together only with each other.
+    if (depth && colour->inWindow() != depth->inWindow() && !leaveWindow())
+        return Fail;
     context_->makeCurrent();
+    if (colour->inWindow()) {
+        replace(target_, colour);
+        replace(depth_, depth);
+        targetComplete_ = true;
+        return bindTarget() ? Ok : Fail;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour->texture()->name(), 0);
     // D24S8 holds depth and stencil in one buffer, D16 depth alone; the attachment point not in
@@ -625,7 +719,8 @@ Result GlDevice::copyRects(Surface* source, const Rect* rects, uint32_t rectCoun
     return Ok;
 }
 
-// Copies one rectangle between two surfaces of one format, wherever each holds its pixels.
+// Copies one rectangle between two surfaces of one format, wherever each holds its pixels:
+// memory, a GL texture or the window.
 void GlDevice::copyOne(GlSurface* source, const Rect& from, GlSurface* destination, Point to)
 {
     const int width = from.right - from.left;
@@ -634,46 +729,58 @@ void GlDevice::copyOne(GlSurface* source, const Rect& from, GlSurface* destinati
     GlFormat gl;
     glColorFormat(source->format(), &gl);
     context_->makeCurrent();
+    const bool fromMemory = !source->onGpu() && !source->inWindow();
+    const bool toMemory = !destination->onGpu() && !destination->inWindow();
 
-    if (!source->onGpu() && !destination->onGpu()) {
+    if (fromMemory) {
         const uint8_t* in = source->memory() + size_t(from.top) * source->pitch() + size_t(from.left) * bpp;
-        uint8_t* out = destination->memory() + size_t(to.y) * destination->pitch() + size_t(to.x) * bpp;
-        for (int row = 0; row < height; ++row)
-            std::memmove(out + size_t(row) * destination->pitch(), in + size_t(row) * source->pitch(),
-                         size_t(width) * bpp);
+        if (toMemory) {
+            uint8_t* out = destination->memory() + size_t(to.y) * destination->pitch() + size_t(to.x) * bpp;
+            for (int row = 0; row < height; ++row)
+                std::memmove(out + size_t(row) * destination->pitch(), in + size_t(row) * source->pitch(),
+                             size_t(width) * bpp);
+        } else if (destination->inWindow()) {
+            writeWindowPixels(*destination, to, width, height, in, source->pitch());
+            windowDrawn_ = true;
+        } else {
+            destination->texture()->markWritten(destination->level());
+            glBindTexture(GL_TEXTURE_2D, destination->texture()->name());
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(source->width()));
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), to.x, to.y, width, height,
+                            gl.format, gl.type, in);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         return;
     }
-    if (destination->onGpu())
-        destination->texture()->markWritten(destination->level());
-    if (!source->onGpu()) {
-        glBindTexture(GL_TEXTURE_2D, destination->texture()->name());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(source->width()));
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), to.x, to.y, width, height, gl.format,
-                        gl.type, source->memory() + size_t(from.top) * source->pitch() + size_t(from.left) * bpp);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->readFramebuffer());
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source->texture()->name(),
-                           static_cast<GLint>(source->level()));
-    if (!destination->onGpu()) {
+    if (toMemory) {
         uint8_t* out = destination->memory() + size_t(to.y) * destination->pitch() + size_t(to.x) * bpp;
+        if (source->inWindow()) {
+            readWindowPixels(*source, from, out, destination->pitch());
+            return;
+        }
+        attachColour(*source, GL_READ_FRAMEBUFFER);
         glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(destination->width()));
         glReadPixels(from.left, from.top, width, height, gl.format, gl.type, out);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         clearUnusedBytes(destination->format(), out, width, height, destination->pitch());
-    } else {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->drawFramebuffer());
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               destination->texture()->name(), static_cast<GLint>(destination->level()));
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.x, to.y, to.x + width, to.y + height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        detachColour(*source, GL_READ_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
     }
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    // Between GL images a blit, turned over where one side is the window.
+    if (destination->onGpu())
+        destination->texture()->markWritten(destination->level());
+    windowDrawn_ = windowDrawn_ || destination->inWindow();
+    attachColour(*source, GL_READ_FRAMEBUFFER);
+    attachColour(*destination, GL_DRAW_FRAMEBUFFER);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(from.left, glEdge(*source, from.top), from.right, glEdge(*source, from.bottom), to.x,
+                      glEdge(*destination, to.y), to.x + width, glEdge(*destination, to.y + height),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    detachColour(*destination, GL_DRAW_FRAMEBUFFER);
+    detachColour(*source, GL_READ_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     program_->forgetState();
 }

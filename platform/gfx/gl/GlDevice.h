@@ -1,6 +1,11 @@
 #pragma once
-// The OpenGL device: draws pre-transformed vertices into an offscreen back buffer (or a texture
-// that has become the render target) and shows the back buffer in the window on present.
+// The OpenGL device: draws pre-transformed vertices into the back buffer (or a texture that has
+// become the render target) and shows the back buffer in the window on present. Where the window
+// can hold the back buffer as it is (same size, same colour and depth bits), the back buffer is
+// the window's own framebuffer and presenting is a swap (GlWindowBuffer.h); otherwise it is a
+// texture of its own, copied into the window, scaled if need be, on present. A back buffer in
+// the window moves into a texture of its own when the window no longer fits it or the back buffer
+// is paired with another depth surface, contents kept.
 //
 // What it keeps: the render and texture-stage states as set, references to the textures bound to
 // the stages, to the render target and its depth surface, to the stream's vertex buffer, and the
@@ -87,6 +92,7 @@ private:
     void setPresentation();
     // Binds the render-target framebuffer with the current target and depth surface attached.
     bool bindTarget();
+    bool leaveWindow();
     void copyOne(GlSurface* source, const Rect& from, GlSurface* destination, Point to);
     GlStateBlock* stateBlock(StateBlock block);
     void bindVertexArray(uint32_t fvf, uint32_t stride, const GlVertexBuffer& buffer);
@@ -124,6 +130,8 @@ private:
     bool renderTargetTextures_ = true;
     bool inScene_ = false;
     bool targetComplete_ = false;   // the framebuffer as setRenderTarget left it
+    bool drawingTurnedOver_ = false;   // GL's clip control puts the top row at the window's top
+    bool windowDrawn_ = false;         // the window's back buffer changed since the last present
     bool occlusionQueries_ = true;
     GlQuery* predicate_ = nullptr;   // draws wait on its answer; null: draws always
 

@@ -416,9 +416,12 @@ bool GlProgram::apply(const DrawStates& states)
         glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, wrapT);
 
     // The depth test compares less-or-equal, as the show expects it; without a depth test GL
-    // writes no depth either, as the show expects as well. The stencil test stays off.
-    if (changed(GlSlot::DepthTest, render(RenderState::ZEnable) ? 1 : 0)) {
-        if (render(RenderState::ZEnable))
+    // writes no depth either, as the show expects as well. A target without a depth surface is
+    // not tested, even when it is the window, whose depth buffer is there all the same. The
+    // stencil test stays off.
+    const bool depthTested = render(RenderState::ZEnable) && states.targetHasDepth;
+    if (changed(GlSlot::DepthTest, depthTested ? 1 : 0)) {
+        if (depthTested)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
@@ -427,7 +430,6 @@ bool GlProgram::apply(const DrawStates& states)
     }
     if (changed(GlSlot::DepthMask, render(RenderState::ZWriteEnable) ? 1 : 0))
         glDepthMask(render(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
-    const bool depthTested = render(RenderState::ZEnable) && states.targetHasDepth;
     if (changed(GlSlot::DepthClamp, depthTested ? 0 : 1))
         clipDepthOnlyWhenTested(depthTested);
 

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/gl/GlDevice.h"
 #include "platform/gfx/gl/GlTexture.h"
+#include "platform/gfx/gl/GlWindowBuffer.h"
 
 #include <cstring>
 
@@ -13,7 +14,9 @@ Result GlDevice::renderTargetData(Surface* source, Surface* destination)
 {
     auto* from = dynamic_cast<GlSurface*>(source);
     auto* to = dynamic_cast<GlSurface*>(destination);
-    if (!from || !to || !from->onGpu() || !(from->texture()->usage() & UsageRenderTarget) ||
+    const bool renderTarget = from && (from->kind() == GlSurface::Kind::Window ||
+                                       (from->onGpu() && (from->texture()->usage() & UsageRenderTarget)));
+    if (!renderTarget || !to ||
         to->kind() != GlSurface::Kind::Image || from->format() != to->format() || from->width() != to->width() ||
         from->height() != to->height())
         return InvalidCall;
@@ -36,17 +39,16 @@ void GlSurface::startRead(const ContextRef& context, GlSurface* source)
     }
     GlFormat gl;
     glColorFormat(format_, &gl);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->readFramebuffer());
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source->texture()->name(),
-                           static_cast<GLint>(source->level()));
+    attachColour(*source, GL_READ_FRAMEBUFFER);
     // Rows packed as the surface's memory is, whatever the format's size.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), gl.format, gl.type, nullptr);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    detachColour(*source, GL_READ_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     readPending_ = true;
+    readFromWindow_ = source->inWindow();
 }
 
 bool GlSurface::finishRead()
@@ -61,6 +63,8 @@ bool GlSurface::finishRead()
     if (mapped) {
         std::memcpy(pixels_.data(), mapped, pixels_.size());
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        if (readFromWindow_)
+            turnRowsOver(pixels_.data(), pitch(), static_cast<int>(height_), pitch());
         clearUnusedBytes(format_, pixels_.data(), static_cast<int>(width_), static_cast<int>(height_), pitch());
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

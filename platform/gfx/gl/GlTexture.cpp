@@ -1,5 +1,7 @@
 #include "platform/gfx/gl/GlTexture.h"
 
+#include "platform/gfx/gl/GlWindowBuffer.h"
+
 #include <algorithm>
 
 namespace gfx {
@@ -260,6 +262,33 @@ Result GlSurface::createImage(uint32_t width, uint32_t height, Format format, Gl
     return Ok;
 }
 
+GlSurface* GlSurface::forWindow(const ContextRef& context, Kind kind, uint32_t width, uint32_t height,
+                                Format format)
+{
+    GlSurface* surface = new GlSurface;
+    surface->kind_ = kind;
+    surface->format_ = format;
+    surface->width_ = width;
+    surface->height_ = height;
+    surface->context_ = context;
+    return surface;
+}
+
+void GlSurface::moveIntoTexture(GlTexture* texture)
+{
+    kind_ = Kind::TextureLevel;
+    texture_ = texture;
+    level_ = 0;
+    texture->levels_[0].surface = this;
+    texture->addRef();
+}
+
+void GlSurface::moveIntoRenderbuffer(GlSurface* depthStencil)
+{
+    kind_ = Kind::DepthStencil;
+    std::swap(renderbuffer_, depthStencil->renderbuffer_);
+}
+
 GlSurface::~GlSurface()
 {
     if (texture_) {
@@ -280,7 +309,10 @@ SurfaceDesc GlSurface::desc() const
     case Kind::TextureLevel:
         return {format_, texture_->usage(), texture_->pool(), width_, height_};
     case Kind::DepthStencil:
+    case Kind::WindowDepth:
         return {format_, UsageDepthStencil, Pool::Default, width_, height_};
+    case Kind::Window:
+        return {format_, UsageRenderTarget, Pool::Default, width_, height_};
     case Kind::Image:
         break;
     }
@@ -304,15 +336,26 @@ Result GlSurface::lockRect(LockedRect* locked, const Rect* rect, uint32_t flags)
     case Kind::TextureLevel:
         return texture_->lockRect(level_, locked, rect, flags);
     case Kind::DepthStencil:
+    case Kind::WindowDepth:
         return InvalidCall;
+    case Kind::Window:
     case Kind::Image:
         break;
     }
     Rect area;
     if (!locked || locked_ || !validRect(rect, width_, height_, &area))
         return InvalidCall;
-    if (!finishRead())
+    if (kind_ == Kind::Window) {
+        // Only the rectangle is read, and written back on unlock unless the lock reads only.
+        pixels_.assign(size_t(height_) * pitch(), 0);
+        if (!(flags & LockDiscard))
+            readWindowPixels(*this, area, pixels_.data() + size_t(area.top) * pitch() +
+                                              size_t(area.left) * bytesPerPixel(format_), pitch());
+        readOnly_ = (flags & LockReadOnly) != 0;
+        lockedRect_ = area;
+    } else if (!finishRead()) {
         return Fail;
+    }
     locked_ = true;
     locked->pitch = pitch();
     locked->bits = pixels_.data() + size_t(area.top) * pitch() + size_t(area.left) * bytesPerPixel(format_);
@@ -325,13 +368,23 @@ Result GlSurface::unlockRect()
     case Kind::TextureLevel:
         return texture_->unlockRect(level_);
     case Kind::DepthStencil:
+    case Kind::WindowDepth:
         return InvalidCall;
+    case Kind::Window:
     case Kind::Image:
         break;
     }
     if (!locked_)
         return InvalidCall;
     locked_ = false;
+    if (kind_ == Kind::Window) {
+        const Rect& area = lockedRect_;
+        if (!readOnly_)
+            writeWindowPixels(*this, {area.left, area.top}, area.right - area.left, area.bottom - area.top,
+                              pixels_.data() + size_t(area.top) * pitch() + size_t(area.left) * bytesPerPixel(format_),
+                              pitch());
+        std::vector<uint8_t>().swap(pixels_);
+    }
     return Ok;
 }
 

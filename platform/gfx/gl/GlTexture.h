@@ -3,7 +3,9 @@
 //
 // Every image is kept top row first: row 0 of locked memory, of the GL texture and of a rendered
 // target is the top row of the picture, so texture coordinate v = 0 samples the first locked row
-// and a rendered image reads back the right way up. Only presenting to the window flips.
+// and a rendered image reads back the right way up. The one exception is a back buffer that is
+// the window's own framebuffer (GlWindowBuffer.h), which GL keeps bottom row first: reads and
+// writes of it turn the rows over.
 //
 // Managed and default-pool textures live in GL; locking reads the level back into memory of the
 // format's own layout and unlocking writes the locked rectangle back. System-memory textures and
@@ -72,7 +74,9 @@ private:
 
 class GlSurface : public Surface {
 public:
-    enum class Kind { TextureLevel, DepthStencil, Image };
+    // Window and WindowDepth: the window's own colour and depth buffers, standing in for the
+    // device's back buffer and its automatic depth surface.
+    enum class Kind { TextureLevel, DepthStencil, Image, Window, WindowDepth };
 
     // A texture's level (the one surface object of that level while it lives), with a reference
     // for the caller; the surface keeps a reference to its texture.
@@ -80,6 +84,14 @@ public:
     static Result createDepthStencil(const ContextRef& context, uint32_t width, uint32_t height, Format format,
                                      GlSurface** surface);
     static Result createImage(uint32_t width, uint32_t height, Format format, GlSurface** surface);
+    // The window's colour buffer (Window) or depth buffer (WindowDepth) of the context.
+    static GlSurface* forWindow(const ContextRef& context, Kind kind, uint32_t width, uint32_t height,
+                                Format format);
+    // The window's buffer becomes a texture level or a depth surface of its own, the same object
+    // for whoever holds it; the caller has copied the pixels. The surface takes a reference to
+    // the texture and the renderbuffer of the depth surface given.
+    void moveIntoTexture(GlTexture* texture);
+    void moveIntoRenderbuffer(GlSurface* depthStencil);
 
     SurfaceDesc desc() const override;
     Result lockRect(LockedRect* locked, const Rect* rect, uint32_t flags) override;
@@ -92,8 +104,11 @@ public:
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }
     Format format() const { return format_; }
+    // Depth-stencil and window surfaces.
+    const ContextRef& context() const { return context_; }
     // A colour image GL can render into or copy from.
     bool onGpu() const { return kind_ == Kind::TextureLevel && texture_->onGpu(); }
+    bool inWindow() const { return kind_ == Kind::Window || kind_ == Kind::WindowDepth; }
     // Pixels in memory (image surfaces, system-memory texture levels); null otherwise.
     uint8_t* memory();
     int pitch() const { return static_cast<int>(width_) * bytesPerPixel(format_); }
@@ -117,12 +132,15 @@ private:
     bool finishRead();
     void deletePixelBuffer();
 
-    ContextRef context_;               // depth-stencil surfaces; image surfaces once read into
+    ContextRef context_;               // depth-stencil and window surfaces; image surfaces once read into
     GLuint renderbuffer_ = 0;
-    std::vector<uint8_t> pixels_;      // image surfaces
+    std::vector<uint8_t> pixels_;      // image surfaces; the window while locked
     GLuint pixelBuffer_ = 0;           // image surfaces read into from a render target
     bool readPending_ = false;
+    bool readFromWindow_ = false;      // the pending read's rows are bottom row first
     bool locked_ = false;
+    bool readOnly_ = false;            // the window's lock
+    Rect lockedRect_;                  // the window's lock
 };
 
 // Checks a lock rectangle against a width x height image; null means the whole image.

@@ -5,6 +5,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlAdapter.h"
 #include "platform/gfx/gl/GlContext.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ protected:
         parameters.backBufferFormat = backBuffer;
         parameters.windowed = false;
         parameters.depthStencilFormat = depth;
-        if (failed(adapter_->createDevice(nullptr, parameters, &device_)))
+        if (failed(adapter_->createDevice(window_, parameters, &device_)))
             return false;
         if (failed(device_->createVertexBuffer(1024 * sizeof(Vertex), UsageNone, FvfBatchVertex, Pool::Default,
                                                &buffer_)))
@@ -190,6 +191,7 @@ protected:
     }
 
     int errorsBefore_ = 0;
+    win::Window* window_ = nullptr;   // the device's window; null: one of its own, hidden
     Adapter* adapter_ = nullptr;
     Device* device_ = nullptr;
     VertexBuffer* buffer_ = nullptr;
