@@ -125,6 +125,8 @@ GlDevice::~GlDevice()
     replace(backBuffer_, static_cast<GlSurface*>(nullptr));
     replace(autoDepth_, static_cast<GlSurface*>(nullptr));
     context_->makeCurrent();
+    if (frameDone_)
+        glDeleteSync(frameDone_);
     program_.reset();
     for (const VertexLayout& layout : layouts_)
         glDeleteVertexArrays(1, &layout.vertexArray);
@@ -231,7 +233,7 @@ Result GlDevice::present()
             // Nothing drawn since the last present: the window keeps showing that frame, as a
             // back buffer of its own would show it again.
             if (windowDrawn_)
-                SDL_GL_SwapWindow(context_->window());
+                swap();
             windowDrawn_ = false;
             return Ok;
         }
@@ -256,8 +258,23 @@ Result GlDevice::present()
                       drawableHeight - area.bottom, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    SDL_GL_SwapWindow(context_->window());
+    swap();
     return Ok;
+}
+
+// Shows the window's framebuffer and keeps drawing at most one frame ahead of the rasteriser, as
+// a Direct3D 8 driver holds the program back when frames queue up: the frame just handed over is
+// drawn while the next one is prepared, and presenting waits for the one before it. Without the
+// wait a swap that does not read the window (an off-screen driver) would let frames pile up.
+void GlDevice::swap()
+{
+    SDL_GL_SwapWindow(context_->window());
+    if (frameDone_) {
+        glClientWaitSync(frameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{10'000'000'000});
+        glDeleteSync(frameDone_);
+    }
+    frameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 // Moves a back buffer in the window, and the automatic depth surface with it, into a texture and

@@ -93,6 +93,7 @@ private:
     // Binds the render-target framebuffer with the current target and depth surface attached.
     bool bindTarget();
     bool leaveWindow();
+    void swap();
     void copyOne(GlSurface* source, const Rect& from, GlSurface* destination, Point to);
     GlStateBlock* stateBlock(StateBlock block);
     void bindVertexArray(uint32_t fvf, uint32_t stride, const GlVertexBuffer& buffer);
@@ -132,6 +133,7 @@ private:
     bool targetComplete_ = false;   // the framebuffer as setRenderTarget left it
     bool drawingTurnedOver_ = false;   // GL's clip control puts the top row at the window's top
     bool windowDrawn_ = false;         // the window's back buffer changed since the last present
+    GLsync frameDone_ = nullptr;       // signalled when the last frame presented is drawn
     bool occlusionQueries_ = true;
     GlQuery* predicate_ = nullptr;   // draws wait on its answer; null: draws always
 
