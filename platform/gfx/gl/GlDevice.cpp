@@ -712,8 +712,10 @@ Result GlDevice::copyRects(Surface* source, const Rect* rects, uint32_t rectCoun
 {
     GlSurface* from = asGl(source);
     GlSurface* to = asGl(destination);
-    if (!from || !to || from == to || from->format() != to->format() ||
-        from->kind() == GlSurface::Kind::DepthStencil || to->kind() == GlSurface::Kind::DepthStencil)
+    auto isDepth = [](const GlSurface* surface) {
+        return surface->kind() == GlSurface::Kind::DepthStencil || surface->kind() == GlSurface::Kind::WindowDepth;
+    };
+    if (!from || !to || from == to || from->format() != to->format() || isDepth(from) || isDepth(to))
         return InvalidCall;
     const Rect whole = {0, 0, static_cast<int32_t>(from->width()), static_cast<int32_t>(from->height())};
     const uint32_t count = (rects && rectCount > 0) ? rectCount : 1;
