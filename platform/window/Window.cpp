@@ -4,7 +4,7 @@
 
 namespace win {
 
-void requestOpenGlFramebuffer()
+SDL_Window* createOpenGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags)
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -12,6 +12,14 @@ void requestOpenGlFramebuffer()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    if (window)
+        return window;
+    // A display without such a framebuffer still shows the show, through a back buffer of the
+    // device's own.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    return SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL);
 }
 
 std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::string* error)
@@ -29,12 +37,11 @@ std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::stri
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
 
     // Created hidden: the show makes its device first and shows the window afterwards.
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    requestOpenGlFramebuffer();
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!settings.windowed)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), settings.x, settings.y, settings.width,
-                                          settings.height, flags);
+    SDL_Window* window =
+        createOpenGlWindow(settings.title.c_str(), settings.x, settings.y, settings.width, settings.height, flags);
     if (!window) {
         const std::string reason = std::string("cannot create the window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

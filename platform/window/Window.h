@@ -4,6 +4,7 @@
 // hidden (the device shows its width x height back buffer scaled, aspect kept). Escape or closing
 // the window asks the show to end; every other key is swallowed.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,10 +36,12 @@ struct KeyPress {
     bool shift = false;
 };
 
-// Asks SDL for what windows made from now on and their OpenGL contexts have: an OpenGL 3.3 core
-// context and a double-buffered framebuffer with 24 bits of depth and 8 of stencil, so that the
-// graphics device can draw its back buffer and depth surface straight into the window.
-void requestOpenGlFramebuffer();
+// An SDL window for OpenGL (flags: SDL's, OpenGL added) whose contexts are OpenGL 3.3 core, with
+// a double-buffered framebuffer of 24 bits of depth and 8 of stencil, so that the graphics device
+// can draw its back buffer and depth surface straight into the window; without depth and stencil
+// where the display has no such framebuffer. Null on failure, the reason in SDL_GetError. The
+// context attributes stay in force for the window's context.
+SDL_Window* createOpenGlWindow(const char* title, int x, int y, int width, int height, uint32_t flags);
 
 class Window {
 public:

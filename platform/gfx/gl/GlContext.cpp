@@ -53,10 +53,9 @@ std::shared_ptr<GlContext> GlContext::create(SDL_Window* window, std::string* er
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("cannot start SDL video");
     std::shared_ptr<GlContext> context(new GlContext);
-    win::requestOpenGlFramebuffer();
     if (!window) {
-        window = SDL_CreateWindow("sarvelin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = win::createOpenGlWindow("sarvelin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                                         SDL_WINDOW_HIDDEN);
         if (!window)
             return fail("cannot create a hidden window");
         context->ownsWindow_ = true;
