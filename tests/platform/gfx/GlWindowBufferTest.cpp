@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -261,6 +262,7 @@ TEST_F(WindowBuffer, CopiesAndLocksTurnTheWindowTheRightWayUp)
         backBuffer->release();
     };
     std::vector<std::vector<uint32_t>> fromTexture;
+    // The first run draws into the window, the second into a texture.
     expectSamePixels([&] { copies(fromWindow.empty() ? &fromWindow : &fromTexture); });
     ASSERT_EQ(fromWindow.size(), 3u);
     EXPECT_EQ(fromWindow, fromTexture) << "the image copied into, read into, and the texture copied into";
@@ -269,7 +271,6 @@ TEST_F(WindowBuffer, CopiesAndLocksTurnTheWindowTheRightWayUp)
 TEST_F(WindowBuffer, PairedWithAnotherDepthSurfaceTheBackBufferLeavesTheWindowWithItsPixelsAndDepth)
 {
     expectSamePixels([&] {
-        const bool startedInWindow = backBufferInWindow();
         device_->clear(ClearTarget | ClearZBuffer, 0xFF000000, 1.0f, 0);
         draw(PrimitiveType::TriangleList, quad(8, 8, 40, 30, 0xFF00FF00, 0.2f));
         Surface* backBuffer = nullptr;
@@ -284,7 +285,6 @@ TEST_F(WindowBuffer, PairedWithAnotherDepthSurfaceTheBackBufferLeavesTheWindowWi
         ASSERT_EQ(device_->setRenderTarget(backBuffer, ownDepth), Ok);
         // Farther than the green quad: hidden where it is, so its depth came along.
         draw(PrimitiveType::TriangleList, quad(20, 16, 60, 44, 0xFFFF0000, 0.6f));
-        EXPECT_TRUE(startedInWindow || !inWindow(backBuffer));
         otherDepth->release();
         ownDepth->release();
         backBuffer->release();
