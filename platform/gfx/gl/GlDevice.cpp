@@ -251,12 +251,11 @@ Result GlDevice::present()
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->readFramebuffer());
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->texture()->name(), 0);
+    attachColour(*backBuffer_, GL_READ_FRAMEBUFFER);
     // Source row 0 (the top) goes to the window's highest row.
     glBlitFramebuffer(0, 0, width, height, area.left, drawableHeight - area.top, area.right,
                       drawableHeight - area.bottom, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    detachColour(*backBuffer_, GL_READ_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     swap();
     return Ok;
