@@ -232,9 +232,8 @@ Result GlDevice::present()
         if (drawableWidth == width && drawableHeight == height) {
             // Nothing drawn since the last present: the window keeps showing that frame, as a
             // back buffer of its own would show it again.
-            if (windowDrawn_)
+            if (backBuffer_->takeDrawn())
                 swap();
-            windowDrawn_ = false;
             return Ok;
         }
         if (!leaveWindow())
@@ -320,7 +319,6 @@ bool GlDevice::leaveWindow()
         autoDepth_->moveIntoRenderbuffer(depth);
         depth->release();
     }
-    windowDrawn_ = false;
     // A target in use is attached to the device's framebuffer from now on.
     if (target_ == backBuffer_ || depth_ == autoDepth_)
         return !failed(setRenderTarget(target_, depth_));
@@ -346,7 +344,8 @@ bool GlDevice::bindTarget()
 Result GlDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil)
 {
     bindTarget();
-    windowDrawn_ = windowDrawn_ || target_->inWindow();
+    if (target_->inWindow())
+        target_->noteDrawn();
     // Clearing ignores the write masks that drawing uses.
     GLbitfield mask = 0;
     if (flags & ClearTarget) {
@@ -489,7 +488,8 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
 
     if (!bindTarget())
         return Fail;
-    windowDrawn_ = windowDrawn_ || target_->inWindow();
+    if (target_->inWindow())
+        target_->noteDrawn();
     DrawStates states;
     states.render = render_;
     states.stage0 = stage_[0];
@@ -758,8 +758,8 @@ void GlDevice::copyOne(GlSurface* source, const Rect& from, GlSurface* destinati
                 std::memmove(out + size_t(row) * destination->pitch(), in + size_t(row) * source->pitch(),
                              size_t(width) * bpp);
         } else if (destination->inWindow()) {
+            destination->noteDrawn();
             writeWindowPixels(*destination, to, width, height, in, source->pitch());
-            windowDrawn_ = true;
         } else {
             destination->texture()->markWritten(destination->level());
             glBindTexture(GL_TEXTURE_2D, destination->texture()->name());
@@ -789,7 +789,8 @@ void GlDevice::copyOne(GlSurface* source, const Rect& from, GlSurface* destinati
     // Between GL images a blit, turned over where one side is the window.
     if (destination->onGpu())
         destination->texture()->markWritten(destination->level());
-    windowDrawn_ = windowDrawn_ || destination->inWindow();
+    if (destination->inWindow())
+        destination->noteDrawn();
     attachColour(*source, GL_READ_FRAMEBUFFER);
     attachColour(*destination, GL_DRAW_FRAMEBUFFER);
     glDisable(GL_SCISSOR_TEST);

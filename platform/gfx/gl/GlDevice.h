@@ -132,7 +132,6 @@ private:
     bool inScene_ = false;
     bool targetComplete_ = false;   // the framebuffer as setRenderTarget left it
     bool drawingTurnedOver_ = false;   // GL's clip control puts the top row at the window's top
-    bool windowDrawn_ = false;         // the window's back buffer changed since the last present
     GLsync frameDone_ = nullptr;       // signalled when the last frame presented is drawn
     bool occlusionQueries_ = true;
     GlQuery* predicate_ = nullptr;   // draws wait on its answer; null: draws always

@@ -379,10 +379,12 @@ Result GlSurface::unlockRect()
     locked_ = false;
     if (kind_ == Kind::Window) {
         const Rect& area = lockedRect_;
-        if (!readOnly_)
+        if (!readOnly_) {
+            noteDrawn();
             writeWindowPixels(*this, {area.left, area.top}, area.right - area.left, area.bottom - area.top,
                               pixels_.data() + size_t(area.top) * pitch() + size_t(area.left) * bytesPerPixel(format_),
                               pitch());
+        }
         std::vector<uint8_t>().swap(pixels_);
     }
     return Ok;

@@ -15,6 +15,7 @@
 #include "platform/gfx/gl/GlContext.h"
 #include "platform/gfx/gl/GlFormat.h"
 
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -109,6 +110,10 @@ public:
     // A colour image GL can render into or copy from.
     bool onGpu() const { return kind_ == Kind::TextureLevel && texture_->onGpu(); }
     bool inWindow() const { return kind_ == Kind::Window || kind_ == Kind::WindowDepth; }
+    // The window's colour buffer: notes that it was drawn, cleared or written into, and hands
+    // that note to the present that shows it.
+    void noteDrawn() { drawn_ = true; }
+    bool takeDrawn() { return std::exchange(drawn_, false); }
     // Pixels in memory (image surfaces, system-memory texture levels); null otherwise.
     uint8_t* memory();
     int pitch() const { return static_cast<int>(width_) * bytesPerPixel(format_); }
@@ -140,6 +145,7 @@ private:
     bool readFromWindow_ = false;      // the pending read's rows are bottom row first
     bool locked_ = false;
     bool readOnly_ = false;            // the window's lock
+    bool drawn_ = false;               // the window, since the last present
     Rect lockedRect_;                  // the window's lock
 };
 
