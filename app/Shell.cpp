@@ -4,8 +4,10 @@
 #include "app/DeviceSetup.h"
 #include "app/FrameStats.h"
 #include "app/MainLoop.h"
+#include "app/options/Version.h"
 #include "platform/gfx/gl/GlAdapter.h"
 #include "platform/system/Fatal.h"
+#include "platform/system/StopSignals.h"
 #include "platform/window/Window.h"
 #include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
@@ -13,6 +15,7 @@
 #include "timeline/FrameDrawing.h"
 #include "timeline/LoadCommands.h"
 #include "timeline/LoadingPass.h"
+#include "timeline/ScriptFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -78,14 +81,48 @@ std::vector<int32_t> sceneStarts(Demo& demo)
     return starts;
 }
 
+// Enters the show's folder and reads its script (the built-in one when it has none), before
+// anything opens, so that a show that cannot be read says so at once.
+bool openShow(const ShowChoice& show, std::string& script, std::string& scriptName, std::string* why)
+{
+    script = builtinScript;
+    scriptName = builtinScriptName;
+    if (!enterShowFolder(show, why))
+        return false;
+    if (show.scriptFile.empty())
+        return true;
+    scriptName = namedFromStart(show, show.scriptFile);
+    std::string problem;
+    if (readScriptFile(show.scriptFile, &script, &problem))
+        return true;
+    *why = "cannot read the script " + scriptName + ": " + problem;
+    return false;
+}
+
 }  // namespace
 
 int runShow(int argc, const char* const* argv)
 {
     Demo& demo = theDemo();
-    const Settings settings = parseCommandLine(commandLineText(argc, argv));
-
+    Settings settings;
     std::string why;
+    if (!parsePlayerArguments(std::vector<std::string>(argv + 1, argv + argc), settings, &why)) {
+        std::fprintf(stderr, "sarvelin: %s\n", why.c_str());
+        return 1;
+    }
+    if (settings.help || settings.version) {
+        settings.help ? (void)std::fputs(playerHelpText(), stdout) : printVersion("sarvelin");
+        return 0;
+    }
+    // The show's text lives as long as the show.
+    static std::string script;
+    std::string scriptName;
+    if (!openShow(settings.show, script, scriptName, &why)) {
+        std::fprintf(stderr, "sarvelin: %s\n", why.c_str());
+        return 1;
+    }
+    sys::catchStopSignals();
+
     std::unique_ptr<win::Window> window = win::Window::create(showWindowSettings(settings), &why);
     if (!window) {
         reportNoShow(why);
@@ -102,10 +139,10 @@ int runShow(int argc, const char* const* argv)
 
     lendGraphics(graphics, settings.width, settings.height, window.get(), demo);
     LoadReport report;
-    if (!loadShow(demo, report))
-        sys::endShow(describeScriptProblem(report.failure, builtinScriptName));
+    if (!loadShow(demo, script, report))
+        sys::endShow(describeScriptProblem(report.failure, scriptName));
     if (report.lineLimit)
-        reportNotice(describeScriptProblem(*report.lineLimit, builtinScriptName));
+        reportNotice(describeScriptProblem(*report.lineLimit, scriptName));
 
     DemoClock clock;
     FrameCallbacks callbacks;
@@ -130,9 +167,13 @@ int runShow(int argc, const char* const* argv)
     }
     const auto quitRequested = [&] {
         win::Message message;
-        while (window->peekMessage(&message)) {
+        win::KeyPress key;
+        while (window->peekMessage(&message, &key)) {
             if (message == win::Message::Quit)
                 return true;
+            // The show plays on through the switch: the device shows the same back buffer scaled.
+            if (message == win::Message::Key && key.key == win::Key::FullScreen)
+                window->setFullScreen(window->windowed());
         }
         return false;
     };

@@ -1,12 +1,14 @@
 #pragma once
-// The program's start-up, loop and shutdown: reads the command line, opens the window, creates the
-// device, loads the show and plays it until Escape, the window's close or the script's exit tick.
+// The program's start-up, loop and shutdown: reads the command line, reads the show's script,
+// opens the window, creates the device, loads the show and plays it until Escape, the window's
+// close, a stop signal or the script's exit tick.
 
 #include "app/CommandLine.h"
 #include "platform/window/Window.h"
 
-// Returns the process's exit status: 0 after Escape or closing the window, and also when no window
-// or device could be made (a line on stderr says why). A failed load ends the process with status
+// Returns the process's exit status: 0 after Escape, closing the window, SIGINT or SIGTERM, and
+// also when no window or device could be made (a line on stderr says why); 1, after one line, for
+// a wrong option or a show folder or script that cannot be read. A failed load ends the process with status
 // 1 after one line naming the script line, the command and the reason; the script's exit tick
 // ends it with status 1 from inside. A timeline cut at its line limit is told in one line, and
 // the show plays on.

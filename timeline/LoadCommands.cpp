@@ -207,6 +207,11 @@ void ShowLoadCommands::prepareDrawing(Demo& demo)
 
 bool loadShow(Demo& demo, LoadReport& report)
 {
+    return loadShow(demo, builtinScript, report);
+}
+
+bool loadShow(Demo& demo, std::string_view script, LoadReport& report)
+{
     static ShowLoadCommands commands;
-    return runLoadingDriver(demo, commands, builtinScript, report);
+    return runLoadingDriver(demo, commands, script, report);
 }

@@ -83,3 +83,5 @@ struct LoadReport;
 // The shell's call: the loading driver over the built-in script with the show's commands. False
 // when loading failed; report says what failed and on which line (LoadingPass.h).
 bool loadShow(Demo& demo, LoadReport& report);
+// The same over a script of the caller's, which must outlive the show.
+bool loadShow(Demo& demo, std::string_view script, LoadReport& report);

@@ -1,5 +1,7 @@
 #include "platform/window/Window.h"
 
+#include "platform/system/StopSignals.h"
+
 #include <SDL.h>
 
 namespace win {
@@ -36,8 +38,9 @@ std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::stri
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
 
-    // Created hidden: the show makes its device first and shows the window afterwards.
-    Uint32 flags = SDL_WINDOW_HIDDEN;
+    // Created hidden: the show makes its device first and shows the window afterwards. The
+    // window can be resized and maximised; the device scales the picture into it.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     if (!settings.windowed)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window =
@@ -68,9 +71,11 @@ void Window::show()
 
 namespace {
 
-Key keyOf(SDL_Keycode code)
+Key keyOf(const SDL_Keysym& key)
 {
-    switch (code) {
+    if (key.sym == SDLK_F11 || ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)))
+        return Key::FullScreen;
+    switch (key.sym) {
     case SDLK_SPACE: return Key::Space;
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
@@ -98,6 +103,13 @@ void Window::setFullScreen(bool fullScreen)
 
 bool Window::peekMessage(Message* message, KeyPress* key)
 {
+    // A stop signal is one Quit message, as a close of the window is.
+    if (sys::stopRequested() && !stopReported_) {
+        stopReported_ = true;
+        if (message)
+            *message = Message::Quit;
+        return true;
+    }
     SDL_Event event;
     if (!SDL_PollEvent(&event))
         return false;
@@ -116,7 +128,7 @@ bool Window::peekMessage(Message* message, KeyPress* key)
         } else {
             result = Message::Key;
             if (key)
-                *key = {keyOf(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0};
+                *key = {keyOf(event.key.keysym), (event.key.keysym.mod & KMOD_SHIFT) != 0};
         }
         break;
     default:

@@ -1,8 +1,9 @@
 #pragma once
-// The show's one top-level window, on SDL2. In a window the client area is width x height at
-// (100, 100) and the cursor is the arrow; full screen is desktop full screen with the cursor
-// hidden (the device shows its width x height back buffer scaled, aspect kept). Escape or closing
-// the window asks the show to end; every other key is swallowed.
+// The show's one top-level window, on SDL2. In a window the client area starts as width x height
+// at (100, 100), can be resized and maximised, and the cursor is the arrow; full screen is desktop
+// full screen with the cursor hidden. Either way the device shows its width x height back buffer
+// scaled, aspect kept. Escape or closing the window asks the show to end; the show swallows every
+// other key but F11 and Alt+Enter, which switch between the window and full screen.
 
 #include <cstdint>
 #include <memory>
@@ -23,13 +24,13 @@ struct WindowSettings {
 };
 
 enum class Message {
-    Quit,       // Escape pressed or the window closed
+    Quit,       // Escape pressed, the window closed, or SIGINT or SIGTERM caught (StopSignals.h)
     Key,        // any other key pressed; the show swallows it, tools may read which
     Other,      // anything else, already handled
 };
 
-// The keys tools act on; every other key is Other.
-enum class Key { Other, Space, Left, Right, PageUp, PageDown, Home, Comma, Period, R, F, O, H };
+// The keys the player and tools act on; every other key is Other. FullScreen is F11 or Alt+Enter.
+enum class Key { Other, Space, Left, Right, PageUp, PageDown, Home, Comma, Period, R, F, O, H, FullScreen };
 
 struct KeyPress {
     Key key = Key::Other;
@@ -71,6 +72,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     WindowSettings settings_;
+    bool stopReported_ = false;     // the Quit of a stop signal has been handed out
 };
 
 }  // namespace win

@@ -44,6 +44,58 @@ TEST_P(CommandLine, ScansFieldsUntilTheFirstMismatch)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, testing::ValuesIn(commandLineCases), caseName<CommandLineCase>);
 
+struct PlayerArgumentsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int32_t width, height;
+    bool windowed;
+    int32_t startOffset;
+    const char* error;       // null: the arguments are read
+};
+
+const PlayerArgumentsCase playerArgumentsCases[] = {
+    {"no arguments give the defaults", {}, 1024, 768, false, 0, nullptr},
+    {"the long options", {"--size", "640x480", "--window", "--from", "400"}, 640, 480, true, 400, nullptr},
+    {"the last mode option wins", {"--window", "--full-screen"}, 1024, 768, false, 0, nullptr},
+    {"the fields follow the options", {"--window", "x", "800", "600", "32", "full", "5"}, 800, 600, false, 5,
+     nullptr},
+    {"fields that stop early keep the options", {"--size", "640x480", "--window", "x", "320"}, 320, 480, true, 0,
+     nullptr},
+    {"a double dash ends the options", {"--", "--odd", "800", "600"}, 800, 600, false, 0, nullptr},
+    {"the fields alone as before", {"x", "800", "600", "16", "window", "400"}, 800, 600, true, 400, nullptr},
+    {"an unknown option", {"--fast"}, 0, 0, false, 0, "unknown option --fast (see --help)"},
+    {"a malformed size", {"--size", "640"}, 0, 0, false, 0,
+     "bad value \"640\" for --size: expected WIDTHxHEIGHT, each from 1 to 8192"},
+    {"a negative tick", {"--from", "-5"}, 0, 0, false, 0,
+     "bad value \"-5\" for --from: expected a whole number of ticks, 0 or more"},
+    {"a value missing", {"--from"}, 0, 0, false, 0, "--from needs a value (see --help)"},
+    {"a show folder that is not there", {"--show", "/nonexistent/show"}, 0, 0, false, 0,
+     "no show folder /nonexistent/show"},
+};
+
+class PlayerArguments : public testing::TestWithParam<PlayerArgumentsCase> {};
+
+TEST_P(PlayerArguments, OptionsComeFirstAndTheFieldsAfterThem)
+{
+    const PlayerArgumentsCase& c = GetParam();
+    Settings s;
+    std::string error;
+    const bool read = parsePlayerArguments(c.arguments, s, &error);
+    if (c.error) {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(error, c.error);
+        return;
+    }
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(s.width, c.width);
+    EXPECT_EQ(s.height, c.height);
+    EXPECT_EQ(s.windowed, c.windowed);
+    EXPECT_EQ(s.startOffset, c.startOffset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerArguments, testing::ValuesIn(playerArgumentsCases),
+                         caseName<PlayerArgumentsCase>);
+
 TEST(CommandLineText, JoinsTheArgumentsAfterTheProgramName)
 {
     const char* argv[] = {"sarvelin", "x", "800", "600"};

@@ -1,6 +1,7 @@
 #include "tools/capture/Capture.h"
 
 #include "app/DeviceSetup.h"
+#include "app/options/ShowChoice.h"
 #include "music/MusicPlayer.h"
 #include "platform/audio/Audio.h"
 #include "platform/gfx/gl/GlAdapter.h"
@@ -145,8 +146,11 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
 {
     std::string script = builtinScript;
     std::string why;
+    const std::string scriptName = options.scriptFile.empty()
+                                       ? std::string(builtinScriptName)
+                                       : namedFromStart({options.scriptFile, options.showFolder}, options.scriptFile);
     if (!options.scriptFile.empty() && !readScriptFile(options.scriptFile, &script, &why))
-        return reportFailure("cannot read the script " + options.scriptFile + ": " + why);
+        return reportFailure("cannot read the script " + scriptName + ": " + why);
 
     // The music is rendered here, frame by frame, instead of being played.
     audio::setManualOutput(true);
@@ -173,7 +177,6 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
 
     ShowLoadCommands commands;
     LoadReport report;
-    const std::string scriptName = options.scriptFile.empty() ? std::string(builtinScriptName) : options.scriptFile;
     if (!runLoadingDriver(demo, commands, script, report))
         return reportFailure(describeScriptProblem(report.failure, scriptName));
     if (report.lineLimit)

@@ -1,6 +1,7 @@
 #include "tools/capture/CaptureOptions.h"
 
-#include "tools/capture/OptionValues.h"
+#include "app/options/OptionValues.h"
+#include "app/options/ShowChoice.h"
 
 #include <limits>
 
@@ -48,12 +49,18 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
     constexpr int32_t maxInt = std::numeric_limits<int32_t>::max();
     bool videoSettingGiven = false;
     bool crfGiven = false;
+    ShowChoice show{options.scriptFile, options.showFolder};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
-        if (name == "--help" || name == "-h") {
-            options.help = true;
+        if (name == "--help" || name == "-h" || name == "--version") {
+            (name == "--version" ? options.version : options.help) = true;
             return true;
         }
+        const OptionTaken taken = takeShowOption(arguments, i, true, show, error);
+        if (taken == OptionTaken::Failed)
+            return false;
+        if (taken == OptionTaken::Yes)
+            continue;
         if (name == "--lossless") {
             options.video.lossless = true;
             videoSettingGiven = true;
@@ -75,8 +82,6 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
             ok = readWholeNumber(value, 0, maxInt, &options.to);
         else if (name == "--sheet-every")
             ok = readWholeNumber(value, 1, maxInt, &options.sheetEvery);
-        else if (name == "--script")
-            options.scriptFile = value;
         else if (name == "--frames")
             options.framesDir = value;
         else if (name == "--video")
@@ -101,6 +106,10 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
             return fail(error, "bad value \"" + value + "\" for " + name + ": expected " + expectedValue(name));
         }
     }
+    if (!settleShowChoice(show, error))
+        return false;
+    options.scriptFile = show.scriptFile;
+    options.showFolder = show.folder;
     if (options.to != -1 && options.to <= options.from)
         return fail(error, "--to must be after --from");
     if (!options.videoFile.empty() && (options.width % 2 != 0 || options.height % 2 != 0))
@@ -117,18 +126,23 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
 
 const char* captureHelpText()
 {
-    return "usage: sarvelin-capture [options] (--frames DIR | --video FILE | --audio FILE.wav | --sheet FILE.png)...\n"
+    return "usage: sarvelin-capture [options] [DIR | FILE]\n"
+           "                        (--frames DIR | --video FILE | --audio FILE.wav | --sheet FILE.png)...\n"
            "\n"
            "Plays the show without a display, on a clock driven by the frame counter, and writes\n"
-           "what it draws and plays. Files named by the script are read relative to the working\n"
-           "directory. Outputs combine: one run can write frames, a video, the sound and a sheet.\n"
+           "what it draws and plays. Outputs combine: one run can write frames, a video, the sound\n"
+           "and a sheet; their names are read from the working folder.\n"
            "\n"
            "  --size WxH         frame size in pixels (default 1024x768)\n"
            "  --fps N            frames per second (default 60)\n"
            "  --from TICK        first tick to capture, 20 ticks a second (default 0), drawn\n"
            "                     as a capture from tick 0 at the same rate draws it\n"
            "  --to TICK          tick to stop before (default: the script's exit tick)\n"
-           "  --script FILE      play the script in FILE instead of the built-in show\n"
+           "  --show DIR         capture the show in the folder DIR: its script DIR/show.txt, every\n"
+           "                     file it names read from DIR whatever the working folder\n"
+           "  --script FILE      capture the script in FILE instead of the built-in show; the files\n"
+           "                     it names are read from the working folder (or from DIR with --show)\n"
+           "  DIR or FILE        a show folder or a script file, as --show DIR or --script FILE\n"
            "\n"
            "Outputs:\n"
            "  --frames DIR       write every frame as DIR/frame-NNNNNN.png (lossless, fast compression)\n"
@@ -149,8 +163,18 @@ const char* captureHelpText()
            "                     decoding gives back exactly the YUV 4:2:0 pictures encoded\n"
            "\n"
            "  --help             show this text\n"
+           "  --version          show the version\n"
            "\n"
            "A progress line on stderr shows frames done, frames per second and time left; one line at\n"
            "the end gives the frames, the time, the frames per second and the size of each output.\n"
            "Exit status 0 on success, 1 on a bad option, a failed load or an unwritable output.\n";
+}
+
+bool enterCaptureShowFolder(CaptureOptions& options, std::string* error)
+{
+    if (options.showFolder.empty())
+        return true;
+    for (std::string* output : {&options.framesDir, &options.videoFile, &options.sheetFile, &options.audioFile})
+        *output = fromStartingFolder(*output);
+    return enterShowFolder({options.scriptFile, options.showFolder}, error);
 }

@@ -1,5 +1,6 @@
 #include "tools/check/Checker.h"
 
+#include "app/options/ShowChoice.h"
 #include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
 #include "timeline/LoadingPass.h"
@@ -57,36 +58,35 @@ void runLoadingPassThrough(Demo& demo, CheckLoadCommands& commands, const std::s
 
 bool parseCheckOptions(const std::vector<std::string>& arguments, CheckOptions& options, std::string* error)
 {
-    bool haveFolder = false;
+    ShowChoice show{options.scriptFile, options.folder};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
             return true;
         }
-        if (argument == "--script") {
-            if (i + 1 >= arguments.size()) {
-                *error = "--script needs a file name";
-                return false;
-            }
-            options.scriptFile = arguments[++i];
-        } else if (argument.rfind("--", 0) == 0) {
-            *error = "unknown option " + argument + " (see --help)";
-            return false;
-        } else if (haveFolder) {
-            *error = "one folder only: " + options.folder + " and " + argument;
-            return false;
-        } else {
-            options.folder = argument;
-            haveFolder = true;
+        if (argument == "--version") {
+            options.version = true;
+            return true;
         }
+        switch (takeShowOption(arguments, i, true, show, error)) {
+        case OptionTaken::Yes: continue;
+        case OptionTaken::Failed: return false;
+        case OptionTaken::No: break;
+        }
+        *error = "unknown option " + argument + " (see --help)";
+        return false;
     }
+    if (!settleShowChoice(show, error))
+        return false;
+    options.scriptFile = show.scriptFile;
+    options.folder = show.folder;
     return true;
 }
 
 const char* checkHelpText()
 {
-    return "usage: sarvelin-check [--script FILE] [FOLDER]\n"
+    return "usage: sarvelin-check [--show DIR | --script FILE | DIR | FILE]\n"
            "\n"
            "Checks a show without playing it: runs the script's timeline and loading passes, looks\n"
            "for every file they name and reads it (pictures, keymaps, texts, music, LightWave scenes\n"
@@ -98,30 +98,39 @@ const char* checkHelpText()
            "then a summary line. The built-in script is named <built-in>; object files, which have\n"
            "no lines, are named with the chunk in the message.\n"
            "\n"
-           "  --script FILE   check the script in FILE instead of the built-in show\n"
-           "  FOLDER          the show's folder, which holds its data folder (default: the current\n"
-           "                  folder); files named by the script are looked for relative to it\n"
-           "  --help          show this text\n"
+           "  --show DIR         check the show in the folder DIR: its script DIR/show.txt, every\n"
+           "                     file it names looked for in DIR\n"
+           "  --script FILE      check the script in FILE instead of the built-in show; the files\n"
+           "                     it names are looked for from the working folder (or from DIR\n"
+           "                     with --show)\n"
+           "  DIR or FILE        a show folder or a script file, as --show DIR or --script FILE\n"
+           "  --help             show this text\n"
+           "  --version          show the version\n"
            "\n"
-           "Exit status 1 when there is an error, 0 otherwise.\n";
+           "Exit status 1 when there is an error, when the show cannot be read, on a wrong option\n"
+           "or when the check is interrupted (Ctrl+C); 0 otherwise.\n";
 }
 
 int runCheck(const CheckOptions& options, std::FILE* out)
 {
-    std::string script = builtinScript;
-    std::string scriptName(builtinScriptName);
-    if (!options.scriptFile.empty()) {
-        std::string why;
-        if (!readScriptFile(options.scriptFile, &script, &why))
-            return failWith("cannot read the script " + options.scriptFile + ": " + why);
-        scriptName = options.scriptFile;
-    }
+    // The script is read inside the show's folder, where its path opens.
     const std::filesystem::path previous = std::filesystem::current_path();
     if (!options.folder.empty()) {
         std::error_code error;
         std::filesystem::current_path(options.folder, error);
         if (error)
             return failWith("cannot work in the folder " + options.folder + ": " + error.message());
+    }
+    std::string script = builtinScript;
+    std::string scriptName(builtinScriptName);
+    if (!options.scriptFile.empty()) {
+        scriptName = options.scriptFile;
+        std::string why;
+        if (!readScriptFile(options.scriptFile, &script, &why)) {
+            std::error_code ignored;
+            std::filesystem::current_path(previous, ignored);
+            return failWith("cannot read the script " + namedFromStart({"", options.folder}, scriptName) + ": " + why);
+        }
     }
 
     Findings findings;
@@ -144,8 +153,8 @@ int runCheck(const CheckOptions& options, std::FILE* out)
     // Files found in the show's folder are named from where the checker was started.
     Findings shown;
     for (Finding finding : findings.all()) {
-        if (finding.file != scriptName && !options.folder.empty())
-            finding.file = (std::filesystem::path(options.folder) / finding.file).lexically_normal().string();
+        if (finding.file != builtinScriptName)
+            finding.file = namedFromStart({"", options.folder}, finding.file);
         shown.add(std::move(finding));
     }
     shown.print(out);

@@ -11,10 +11,13 @@
 struct CheckOptions {
     std::string scriptFile;     // empty: the built-in script
     std::string folder;         // the show's folder (holding data\...); empty: the current folder
+                                // (the script's path opens from inside it)
     bool help = false;
+    bool version = false;
 };
 
-// False, with the reason in *error, for an unknown option or a missing value.
+// False, with the reason in *error, for an unknown option, a missing value, or a show folder
+// that cannot be read or holds no show.txt.
 bool parseCheckOptions(const std::vector<std::string>& arguments, CheckOptions& options, std::string* error);
 const char* checkHelpText();
 

@@ -1,5 +1,6 @@
 #include "tools/preview/Preview.h"
 
+#include "app/options/ShowChoice.h"
 #include "platform/audio/Audio.h"
 #include "platform/gfx/gl/GlAdapter.h"
 #include "platform/system/Clock.h"
@@ -100,12 +101,16 @@ bool Preview::loadShow(std::unique_ptr<LoadedShow>& show, std::string* error)
 {
     show = std::make_unique<LoadedShow>();
     std::string why;
+    const std::string scriptName = !options_.sceneFile.empty() ? std::string("<scene>")
+                                   : !options_.scriptFile.empty()
+                                       ? namedFromStart({options_.scriptFile, options_.showFolder}, options_.scriptFile)
+                                       : std::string(builtinScriptName);
     if (!options_.sceneFile.empty()) {
         show->script = sceneScript(options_.sceneFile);
     } else if (!options_.scriptFile.empty()) {
         show->files.push_back(options_.scriptFile);
         if (!readScriptFile(options_.scriptFile, &show->script, &why)) {
-            *error = "cannot read the script " + options_.scriptFile + ": " + why;
+            *error = "cannot read the script " + scriptName + ": " + why;
             return false;
         }
     } else {
@@ -114,9 +119,6 @@ bool Preview::loadShow(std::unique_ptr<LoadedShow>& show, std::string* error)
     lendGraphics(graphics_, options_.width, options_.height, window_.get(), show->demo);
     NotingLoadCommands commands(show->files);
     LoadReport report;
-    const std::string scriptName = !options_.sceneFile.empty()   ? std::string("<scene>")
-                                   : !options_.scriptFile.empty() ? options_.scriptFile
-                                                                  : std::string(builtinScriptName);
     if (!runLoadingDriver(show->demo, commands, show->script, report)) {
         *error = describeScriptProblem(report.failure, scriptName);
         return false;
@@ -313,7 +315,8 @@ void Preview::handleKey(const win::KeyPress& key)
     case win::Key::Comma: if (paused_) step(-1.0); break;
     case win::Key::Period: if (paused_) step(1.0); break;
     case win::Key::R: reload(); break;
-    case win::Key::F: window_->setFullScreen(window_->windowed()); break;
+    case win::Key::F:
+    case win::Key::FullScreen: window_->setFullScreen(window_->windowed()); break;
     case win::Key::O: overlayShown_ = !overlayShown_; break;
     case win::Key::H: keysShown_ = !keysShown_; break;
     case win::Key::Other: break;

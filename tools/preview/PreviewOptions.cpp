@@ -1,6 +1,7 @@
 #include "tools/preview/PreviewOptions.h"
 
-#include "tools/capture/OptionValues.h"
+#include "app/options/OptionValues.h"
+#include "app/options/ShowChoice.h"
 
 #include <limits>
 
@@ -16,12 +17,18 @@ bool fail(std::string* error, const std::string& message)
 
 bool parsePreviewOptions(const std::vector<std::string>& arguments, PreviewOptions& options, std::string* error)
 {
+    ShowChoice show{options.scriptFile, options.showFolder};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
-        if (name == "--help" || name == "-h") {
-            options.help = true;
+        if (name == "--help" || name == "-h" || name == "--version") {
+            (name == "--version" ? options.version : options.help) = true;
             return true;
         }
+        const OptionTaken taken = takeShowOption(arguments, i, true, show, error);
+        if (taken == OptionTaken::Failed)
+            return false;
+        if (taken == OptionTaken::Yes)
+            continue;
         if (name == "--full-screen") {
             options.fullScreen = true;
             continue;
@@ -32,7 +39,7 @@ bool parsePreviewOptions(const std::vector<std::string>& arguments, PreviewOptio
         }
         if (name.rfind("--", 0) != 0)
             return fail(error, "unexpected argument \"" + name + "\" (see --help)");
-        if (name != "--size" && name != "--from" && name != "--script" && name != "--scene" && name != "--actions")
+        if (name != "--size" && name != "--from" && name != "--scene" && name != "--actions")
             return fail(error, "unknown option " + name + " (see --help)");
         if (i + 1 == arguments.size())
             return fail(error, name + " needs a value (see --help)");
@@ -45,8 +52,6 @@ bool parsePreviewOptions(const std::vector<std::string>& arguments, PreviewOptio
         } else if (name == "--from") {
             ok = readWholeNumber(value, 0, std::numeric_limits<int32_t>::max(), &options.from);
             expected = "a whole number of ticks, 0 or more";
-        } else if (name == "--script") {
-            options.scriptFile = value;
         } else if (name == "--scene") {
             options.sceneFile = value;
         } else {
@@ -55,21 +60,28 @@ bool parsePreviewOptions(const std::vector<std::string>& arguments, PreviewOptio
         if (!ok)
             return fail(error, "bad value \"" + value + "\" for " + name + ": expected " + expected);
     }
-    if (!options.scriptFile.empty() && !options.sceneFile.empty())
-        return fail(error, "give --script or --scene, not both");
+    if ((!show.scriptFile.empty() || !show.folder.empty()) && !options.sceneFile.empty())
+        return fail(error, "give a show or --scene, not both");
+    if (!settleShowChoice(show, error))
+        return false;
+    options.scriptFile = show.scriptFile;
+    options.showFolder = show.folder;
     return true;
 }
 
 const char* previewHelpText()
 {
-    return "usage: sarvelin-preview [--script FILE] [--scene FILE.lws] [--size WxH] [--from TICK]\n"
-           "                        [--full-screen] [--watch] [--actions FILE]\n"
+    return "usage: sarvelin-preview [--show DIR | --script FILE | --scene FILE.lws | DIR | FILE]\n"
+           "                        [--size WxH] [--from TICK] [--full-screen] [--watch] [--actions FILE]\n"
            "\n"
-           "Plays the show, a script file or one LightWave scene in a window, with its music, and\n"
-           "lets you pause, seek, step and reload while you tune timings. Files named by the\n"
-           "script are read relative to the working directory.\n"
+           "Plays the show, a show folder, a script file or one LightWave scene in a window, with\n"
+           "its music, and lets you pause, seek, step and reload while you tune timings.\n"
            "\n"
-           "  --script FILE      play the script in FILE instead of the built-in show\n"
+           "  --show DIR         play the show in the folder DIR: its script DIR/show.txt, every\n"
+           "                     file it names read from DIR whatever the working folder\n"
+           "  --script FILE      play the script in FILE instead of the built-in show; the files\n"
+           "                     it names are read from the working folder (or from DIR with --show)\n"
+           "  DIR or FILE        a show folder or a script file, as --show DIR or --script FILE\n"
            "  --scene FILE.lws   play one scene on its own from frame 0, one frame a tick, looping\n"
            "  --size WxH         window size in pixels (default 1024x768)\n"
            "  --from TICK        tick to start at, 20 ticks a second (default 0)\n"
@@ -78,6 +90,7 @@ const char* previewHelpText()
            "  --actions FILE     carry out the actions in FILE, one a line: seek TICK, pause,\n"
            "                     resume, step N, wait MS, reload, shot FILE.png, quit\n"
            "  --help             show this text\n"
+           "  --version          show the version\n"
            "\n"
            "Keys:\n"
            "  Space              pause and resume (the music too)\n"
@@ -89,7 +102,7 @@ const char* previewHelpText()
            "  F                  full screen on and off\n"
            "  O                  overlay on and off\n"
            "  H                  this list of keys in the overlay\n"
-           "  Escape             quit\n"
+           "  Escape             quit (closing the window, Ctrl+C or SIGTERM do too)\n"
            "\n"
            "A seek shows exactly the frame and plays exactly the music that playing from the\n"
            "start gives at that tick. A reload that fails keeps the old show playing and shows\n"

@@ -8,7 +8,8 @@
 #include <vector>
 
 struct PreviewOptions {
-    std::string scriptFile;         // empty: the built-in show
+    std::string scriptFile;         // empty: the built-in show; opens from inside showFolder
+    std::string showFolder;         // the show's folder (app/options/ShowChoice.h); empty: none
     std::string sceneFile;          // a .lws played on its own
     int32_t width = 1024;
     int32_t height = 768;
@@ -17,6 +18,7 @@ struct PreviewOptions {
     bool watch = false;             // reload when a file the show names changes
     std::string actionsFile;
     bool help = false;
+    bool version = false;
 };
 
 // Reads the arguments after the program name. False with *error saying what is wrong.

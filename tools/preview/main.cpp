@@ -1,6 +1,9 @@
 // sarvelin-preview: the show, a script or one scene in a window that can be paused, seeked,
 // stepped and reloaded, with the music in step.
 
+#include "app/options/ShowChoice.h"
+#include "app/options/Version.h"
+#include "platform/system/StopSignals.h"
 #include "tools/preview/Actions.h"
 #include "tools/preview/Preview.h"
 #include "tools/preview/PreviewOptions.h"
@@ -18,8 +21,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sarvelin-preview: %s\n", error.c_str());
         return 1;
     }
-    if (options.help) {
-        std::fputs(previewHelpText(), stdout);
+    if (options.help || options.version) {
+        options.help ? (void)std::fputs(previewHelpText(), stdout) : printVersion("sarvelin-preview");
         return 0;
     }
     std::vector<Action> actions;
@@ -27,6 +30,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sarvelin-preview: %s\n", error.c_str());
         return 1;
     }
+    // Shots are named from where the preview was started, the show's files from its folder.
+    for (Action& action : actions)
+        if (action.kind == ActionKind::Shot && !options.showFolder.empty())
+            action.file = fromStartingFolder(action.file);
+    if (!enterShowFolder({options.scriptFile, options.showFolder}, &error)) {
+        std::fprintf(stderr, "sarvelin-preview: %s\n", error.c_str());
+        return 1;
+    }
+    sys::catchStopSignals();
     std::unique_ptr<Preview> preview = Preview::open(options, &error);
     if (!preview || !preview->start(&error)) {
         std::fprintf(stderr, "sarvelin-preview: %s\n", error.c_str());

@@ -7,6 +7,7 @@
 // the current content. Exit status 0 on success, 1 on failure (with one line on stderr), 2 for a
 // wrong command line.
 
+#include "app/options/Version.h"
 #include "tools/showmaker/Generate.h"
 
 #include <chrono>
@@ -14,12 +15,43 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+const char* const helpText =
+    "usage: sarvelin-showmaker [--force] [--no-music] [--tour] FOLDER\n"
+    "\n"
+    "Makes the content of the built-in show (its LightWave scenes and objects, pictures and\n"
+    "music) in FOLDER, the data folder of the folder the player is started in; with --tour,\n"
+    "makes the tour, a short show of its own that uses every command of the script language,\n"
+    "in FOLDER (its script tour.txt, its files in FOLDER/data). The same files every time;\n"
+    "nothing is written when the folder already holds them.\n"
+    "\n"
+    "  --force            make every file again\n"
+    "  --no-music         leave out the music\n"
+    "  --tour             make the tour instead of the built-in show's content\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n"
+    "\n"
+    "Example: sarvelin-showmaker data && sarvelin --window\n"
+    "\n"
+    "Exit status 0 on success, 1 on a failure (one line on stderr), 2 for a wrong command line.\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     showmaker::GenerateOptions options;
     std::string folder;
     bool wrong = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(helpText, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            printVersion("sarvelin-showmaker");
+            return 0;
+        }
         if (std::strcmp(argv[i], "--force") == 0)
             options.force = true;
         else if (std::strcmp(argv[i], "--no-music") == 0)
@@ -32,7 +64,7 @@ int main(int argc, char** argv)
             wrong = true;
     }
     if (folder.empty() || wrong) {
-        std::fprintf(stderr, "usage: sarvelin-showmaker [--force] [--no-music] [--tour] FOLDER\n");
+        std::fprintf(stderr, "usage: sarvelin-showmaker [--force] [--no-music] [--tour] FOLDER (see --help)\n");
         return 2;
     }
 

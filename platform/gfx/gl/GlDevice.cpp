@@ -140,8 +140,10 @@ GlDevice::~GlDevice()
 void GlDevice::setPresentation()
 {
     glDisable(GL_DITHER);
-    if (window_)
-        SDL_GL_SetSwapInterval(window_->windowed() ? 0 : 1);
+    if (window_) {
+        presentedWindowed_ = window_->windowed();
+        SDL_GL_SetSwapInterval(presentedWindowed_ ? 0 : 1);
+    }
 }
 
 // The states of a fresh device.
@@ -200,9 +202,9 @@ Result GlDevice::endScene()
     return Ok;
 }
 
-Rect presentArea(int width, int height, int drawableWidth, int drawableHeight, bool windowed)
+Rect presentArea(int width, int height, int drawableWidth, int drawableHeight)
 {
-    if (windowed || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
         return {0, 0, width, height};
     const double scale = std::min(double(drawableWidth) / width, double(drawableHeight) / height);
     const int shownWidth = static_cast<int>(width * scale + 0.5);
@@ -223,6 +225,9 @@ Result GlDevice::present()
         glFlush();
         return Ok;
     }
+    // The window may have gone full screen or back since the last frame.
+    if (window_->windowed() != presentedWindowed_)
+        setPresentation();
     int drawableWidth = 0;
     int drawableHeight = 0;
     window_->drawableSize(&drawableWidth, &drawableHeight);
@@ -239,7 +244,7 @@ Result GlDevice::present()
         if (!leaveWindow())
             return Fail;
     }
-    const Rect area = presentArea(width, height, drawableWidth, drawableHeight, window_->windowed());
+    const Rect area = presentArea(width, height, drawableWidth, drawableHeight);
     const bool scaled = area.right - area.left != width || area.bottom - area.top != height;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);

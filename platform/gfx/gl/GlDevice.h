@@ -33,9 +33,9 @@ class GlTexture;
 class GlQuery;
 class GlVertexBuffer;
 
-// Where present() puts a width x height back buffer in a drawable area (pixels from the top-left):
-// 1:1 at the top-left in a window; in full screen as large as fits with its aspect kept, centred.
-Rect presentArea(int width, int height, int drawableWidth, int drawableHeight, bool windowed);
+// Where present() puts a width x height back buffer in a drawable area (pixels from the top-left),
+// in a window of any size as in full screen: as large as fits with its aspect kept, centred.
+Rect presentArea(int width, int height, int drawableWidth, int drawableHeight);
 
 class GlDevice : public Device {
 public:
@@ -133,6 +133,7 @@ private:
     bool targetComplete_ = false;   // the framebuffer as setRenderTarget left it
     bool drawingTurnedOver_ = false;   // GL's clip control puts the top row at the window's top
     GLsync frameDone_ = nullptr;       // signalled when the last frame presented is drawn
+    bool presentedWindowed_ = true;    // the window's mode the swap interval was set for
     bool occlusionQueries_ = true;
     GlQuery* predicate_ = nullptr;   // draws wait on its answer; null: draws always
 

@@ -257,22 +257,22 @@ TEST_F(Devices, AWindowedDeviceTakesTheClientSizeAndPresents)
     device->release();
 }
 
-TEST(PresentArea, AWindowShowsOneToOneAndFullScreenLetterboxes)
+TEST(PresentArea, ThePictureFillsWhatFitsWithItsAspectKept)
 {
     struct Case {
         const char* name;
         int width, height, drawableWidth, drawableHeight;
-        bool windowed;
         Rect expected;
     } cases[] = {
-        {"window: 1:1 at the top-left", 640, 480, 800, 600, true, {0, 0, 640, 480}},
-        {"same aspect fills the screen", 640, 480, 1280, 960, false, {0, 0, 1280, 960}},
-        {"4:3 on 16:9 gets bars left and right", 1024, 768, 1920, 1080, false, {240, 0, 1680, 1080}},
-        {"wide on 4:3 gets bars above and below", 1280, 720, 1024, 768, false, {0, 96, 1024, 672}},
-        {"smaller screen shrinks", 1024, 768, 512, 384, false, {0, 0, 512, 384}},
+        {"the same size shows 1:1", 640, 480, 640, 480, {0, 0, 640, 480}},
+        {"same aspect fills the area", 640, 480, 1280, 960, {0, 0, 1280, 960}},
+        {"4:3 on 16:9 gets bars left and right", 1024, 768, 1920, 1080, {240, 0, 1680, 1080}},
+        {"wide on 4:3 gets bars above and below", 1280, 720, 1024, 768, {0, 96, 1024, 672}},
+        {"a smaller area shrinks", 1024, 768, 512, 384, {0, 0, 512, 384}},
+        {"a window made tall gets bars above and below", 160, 120, 160, 400, {0, 140, 160, 260}},
     };
     for (const Case& c : cases) {
-        const Rect got = presentArea(c.width, c.height, c.drawableWidth, c.drawableHeight, c.windowed);
+        const Rect got = presentArea(c.width, c.height, c.drawableWidth, c.drawableHeight);
         EXPECT_EQ(got.left, c.expected.left) << c.name;
         EXPECT_EQ(got.top, c.expected.top) << c.name;
         EXPECT_EQ(got.right, c.expected.right) << c.name;

@@ -1,5 +1,7 @@
 #include "tools/capture/CaptureOptions.h"
 
+#include "tools/ToolTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,7 +78,9 @@ TEST(CaptureOptions, BadOptionsFailWithAClearMessage)
     const BadCase cases[] = {
         {"no output", {"--fps", "30"}, "nothing to write"},
         {"unknown option", {"--frames", "out", "--speed", "2"}, "unknown option --speed"},
-        {"stray word", {"out.mp4"}, "unexpected argument \"out.mp4\""},
+        {"a word with one dash", {"-q", "--frames", "o"}, "unexpected argument \"-q\""},
+        {"two scripts", {"a.txt", "b.txt", "--frames", "o"}, "one script only: a.txt and b.txt"},
+        {"a show folder that is not there", {"--show", "/nonexistent/show", "--frames", "o"}, "no show folder"},
         {"missing value", {"--frames"}, "--frames needs a value"},
         {"size without x", {"--size", "640", "--frames", "o"}, "bad value \"640\" for --size"},
         {"size zero", {"--size", "0x480", "--frames", "o"}, "for --size"},
@@ -111,8 +115,27 @@ TEST(CaptureOptions, HelpNamesEveryOption)
 {
     const std::string help = captureHelpText();
     for (const char* option : {"--size", "--fps", "--from", "--to", "--script", "--frames", "--video", "--sheet",
-                               "--sheet-every", "--audio", "--preset", "--crf", "--lossless", ".mkv", "--help"})
+                               "--sheet-every", "--audio", "--preset", "--crf", "--lossless", ".mkv", "--help",
+                               "--show", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(CaptureOptions, AShowFolderIsEnteredWithTheOutputsNamedFromTheStartingFolder)
+{
+    tooltest::TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "myshow");
+    tooltest::writeFile(folder.file("myshow/show.txt"), "exit 10\r\n");
+    tooltest::InFolder inside(folder.path());
+    CaptureOptions options;
+    std::string error;
+    ASSERT_TRUE(parseCaptureOptions({"myshow", "--sheet", "sheet.png", "--frames", "out"}, options, &error)) << error;
+    EXPECT_EQ(options.scriptFile, "show.txt");
+    EXPECT_EQ(options.showFolder, "myshow");
+    ASSERT_TRUE(enterCaptureShowFolder(options, &error)) << error;
+    EXPECT_EQ(std::filesystem::current_path(), folder.path() / "myshow");
+    EXPECT_EQ(options.sheetFile, (folder.path() / "sheet.png").string());
+    EXPECT_EQ(options.framesDir, (folder.path() / "out").string());
+    EXPECT_TRUE(options.videoFile.empty()) << "an output not asked for stays unasked";
 }
 
 }  // namespace

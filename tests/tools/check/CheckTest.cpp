@@ -269,6 +269,7 @@ TEST_F(CheckTest, TheBinaryPrintsItsFindingsAndSetsItsStatus)
 {
     tooltest::writeFile(folder.file("bad.txt"), clean + "playscen s 0 1\n");
     tooltest::writeFile(folder.file("good.txt"), clean);
+    tooltest::writeFile(folder.file("show.txt"), clean);
     const struct {
         std::string arguments;
         int status;
@@ -279,7 +280,14 @@ TEST_F(CheckTest, TheBinaryPrintsItsFindingsAndSetsItsStatus)
          "1 error, 0 warnings\n"},
         {"--script good.txt", 0, "no problems found\n"},
         {"--script good.txt .", 0, "no problems found\n"},
-        {"--frobnicate", 2, ""},
+        {"bad.txt", 1,
+         "bad.txt:6: error: unknown command word \"playscen\"; the line is skipped; did you mean \"playscene\"?\n"
+         "1 error, 0 warnings\n"},
+        {"--show .", 0, "no problems found\n"},
+        {"../" + folder.path().filename().string(), 0, "no problems found\n"},
+        {"--show data", 1, ""},
+        {"good.txt bad.txt", 1, ""},
+        {"--frobnicate", 1, ""},
         {"--script missing.txt", 1, ""},
     };
     for (const auto& c : cases) {
@@ -304,6 +312,21 @@ TEST_F(CheckTest, TheBinaryChecksTheShowInTheFolderItIsGiven)
     EXPECT_NE(tooltest::readFile(output).find(folder.path().filename().string() + "/data/quad.lwo: warning: POLS"),
               std::string::npos)
         << "a file of the show is named from where the checker was started";
+}
+
+TEST_F(CheckTest, AShowFolderIsCheckedFromAnyWorkingFolderAndItsScriptNamedFromThere)
+{
+    tooltest::writeFile(folder.file("show.txt"), "loadscene odd data\\odd.lws\nplayscen odd 0 1\nexit 10\n");
+    const std::string name = folder.path().filename().string();
+    const std::string output = folder.file("out.txt");
+    const std::string command = "cd '" + folder.path().string() + "/..' && '" SARVELIN_CHECKER "' --show '" + name +
+                                "' > '" + output + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string found = tooltest::readFile(output);
+    EXPECT_NE(found.find(name + "/show.txt:2: error: unknown command word"), std::string::npos) << found;
+    EXPECT_NE(found.find(name + "/data/quad.lwo: warning: POLS"), std::string::npos) << found;
 }
 
 }  // namespace

@@ -33,10 +33,12 @@ TEST(PreviewOptions, ReadsEveryOptionAndRefusesWhatIsWrong)
     } wrong[] = {
         {{"--size", "640"}, "bad value \"640\" for --size"},
         {{"--from", "-3"}, "bad value \"-3\" for --from"},
-        {{"--script"}, "--script needs a value"},
+        {{"--script"}, "--script needs a file name"},
         {{"--loop"}, "unknown option --loop"},
-        {{"show.txt"}, "unexpected argument"},
+        {{"-l"}, "unexpected argument"},
+        {{"a.txt", "b.txt"}, "one script only: a.txt and b.txt"},
         {{"--script", "a.txt", "--scene", "b.lws"}, "not both"},
+        {{"a.txt", "--scene", "b.lws"}, "not both"},
     };
     for (const auto& c : wrong) {
         PreviewOptions refused;

@@ -1,4 +1,4 @@
-#include "tools/capture/OptionValues.h"
+#include "app/options/OptionValues.h"
 
 #include <charconv>
 

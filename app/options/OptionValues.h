@@ -1,5 +1,6 @@
 #pragma once
-// Values of the tools' command-line options: whole numbers in a range and frame sizes.
+// Values of command-line options that the player and every tool read alike: whole numbers in a
+// range and frame sizes.
 
 #include <cstdint>
 #include <string>
