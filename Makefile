@@ -6,9 +6,11 @@ FUZZ_SECONDS ?= 60
 SHOW_DIR     ?= $(BUILD)/show
 TOUR_DIR     ?= $(BUILD)/tour
 JOBS         ?= $(shell nproc)
+PREFIX       ?= /usr/local
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build test test-sanitize content tour-content play tour check bench fuzz-build fuzz fuzz-smoke clean
+.PHONY: all deps configure build test test-sanitize content tour-content play tour check bench fuzz-build fuzz fuzz-smoke \
+        install package test-package clean
 
 all: build
 
@@ -74,6 +76,19 @@ check: content
 # reloaded while its script is changed.
 tour: tour-content
 	cd $(TOUR_DIR) && ../tools/preview/sarvelin-preview --script tour.txt --watch
+
+# The programs, their manual pages and the documents into PREFIX (bin, share).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files, installing to /usr, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The package unpacked into a temporary folder: its player plays a show folder from another
+# working folder, and every program's --help and manual page list its options.
+test-package: package
+	scripts/test-package.sh $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/sarvelin-bench-*; do [ -x "$$b" ] && "$$b"; done

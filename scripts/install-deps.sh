@@ -12,6 +12,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb libx11-dev libxtst-dev
+  help2man dpkg-dev
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)

@@ -1,0 +1,57 @@
+# Installing and packaging. `cmake --install` puts the programs in bin and the documents and a
+# manual page for each program (made from its --help by help2man, as Debian makes them) in share;
+# the package target makes a Debian package of the same files with CPack, installing to /usr.
+include(GNUInstallDirs)
+
+set(SARVELIN_PROGRAMS sarvelin sarvelin-capture sarvelin-check sarvelin-preview sarvelin-showmaker)
+install(TARGETS ${SARVELIN_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/script.md docs/lightwave.md docs/show-sheet.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+
+# Each page's name line: what the program is, in a few words.
+set(sarvelin_summary "play a real-time 3D show")
+set(sarvelin-capture_summary "record a show frame by frame as pictures, a video or its sound")
+set(sarvelin-check_summary "list the problems of a show without playing it")
+set(sarvelin-preview_summary "play a show with pause, seek, step and reload")
+set(sarvelin-showmaker_summary "make the content of the built-in show or of the tour")
+
+find_program(SARVELIN_HELP2MAN help2man)
+if(SARVELIN_HELP2MAN)
+  set(pages)
+  foreach(program IN LISTS SARVELIN_PROGRAMS)
+    # Compressed as Debian's pages are, without a time stamp, so that the same program makes the
+    # same page.
+    set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+    add_custom_command(OUTPUT ${page}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${SARVELIN_HELP2MAN} --no-info --section 1 --name "${${program}_summary}"
+              --output ${page} $<TARGET_FILE:${program}>
+      COMMAND gzip -n -9 -f ${page}
+      DEPENDS ${program}
+      COMMENT "Writing the manual page of ${program}")
+    list(APPEND pages ${page}.gz)
+  endforeach()
+  add_custom_target(man-pages ALL DEPENDS ${pages})
+  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(STATUS "help2man not found: no manual pages (scripts/install-deps.sh installs it)")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sarvelin)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time 3D demo player for shows of LightWave scenes, pictures and music")
+set(CPACK_PACKAGE_DESCRIPTION
+    "sarvelin plays scripted audio-visual shows: LightWave 5 scenes and objects with lights, fog \
+and lens flares, pictures, text, fades and music on a clock of 20 ticks a second, in a window, \
+full screen or headless. The tools record a show to video, check it and preview it.")
+set(CPACK_PACKAGE_CONTACT "sarvelin developers <sarvelin@localhost>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+# The libraries the programs link come from dpkg-shlibdeps; the drivers and the font they open at
+# run time are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libegl-mesa0, fonts-liberation2")
+include(CPack)
