@@ -1,6 +1,7 @@
 #include "tools/convert/Convert.h"
 
 #include "platform/system/FileRead.h"
+#include "tools/convert/LightWaveScene.h"
 #include "tools/convert/LwobTriangulate.h"
 #include "tools/convert/ModelImport.h"
 #include "tools/convert/SceneBake.h"
@@ -67,16 +68,20 @@ int convertModel(const ConvertOptions& options, Warnings& warnings, std::FILE* e
     return 0;
 }
 
-// A scene: its objects written beside the scene file, its items baked.
-int convertScene(const ConvertOptions& options, Warnings& warnings, std::FILE* errors)
+// A scene: its objects written beside the scene file, its items baked. LightWave scenes are read
+// here; every other format through assimp.
+int convertScene(const std::string& bytes, const ConvertOptions& options, Warnings& warnings, std::FILE* errors)
 {
-    SourceScene source;
-    std::string reason;
-    if (!source.read(options.input, reason))
-        return fail(errors, options.input + ": " + reason);
     BakedScene scene;
-    if (!bakeScene(source, options.output, scene, warnings, reason))
-        return fail(errors, options.input + ": " + reason);
+    std::string reason;
+    if (bytes.starts_with("LWSC")) {
+        if (!bakeLightWaveScene(bytes, options.output, scene, warnings, reason))
+            return fail(errors, options.input + ": " + reason);
+    } else {
+        SourceScene source;
+        if (!source.read(options.input, reason) || !bakeScene(source, options.output, scene, warnings, reason))
+            return fail(errors, options.input + ": " + reason);
+    }
     if (!writeFile(options.output, writeSceneFile(scene)))
         return fail(errors, options.output + ": cannot write the file");
     return 0;
@@ -130,8 +135,9 @@ const char* convertHelpText()
            "  a model (OBJ, glTF, FBX, DAE,  one LWOB object of triangles: LightWave's axes, one\n"
            "  3DS, PLY, STL, LWO2, LWO3...)  surface per material, textures by projection\n"
            "  a scene, when OUT ends in .lws an LWSC 1 scene, every mesh an object written beside\n"
-           "  (glTF, FBX, DAE, LWS...)       it, every item keyed in world space at every frame\n"
-           "                                 (30 a second), lights as point lights\n"
+           "  (glTF, FBX, DAE, LightWave     it, every item keyed in world space at every frame\n"
+           "  scenes of every version)       (parents, pivots and splines followed), lights as\n"
+           "                                 point lights\n"
            "\n"
            "Run it from the show's folder: texture images are named as the player finds them\n"
            "from there, in OUT's folder, and copied there when they are beside IN.\n"
@@ -151,7 +157,7 @@ int runConvert(const ConvertOptions& options, std::FILE* errors)
         return fail(errors, options.input + ": " + readProblem(read));
     Warnings warnings(errors, options.quiet);
     if (endsWith(options.output, ".lws"))
-        return convertScene(options, warnings, errors);
+        return convertScene(bytes, options, warnings, errors);
     if (isFormOfType(bytes, "LWOB"))
         return triangulateObject(bytes, options, errors);
     return convertModel(options, warnings, errors);

@@ -63,27 +63,32 @@ double nearestTurn(double angle, double previous)
 
 BakedKey objectKey(const aiMatrix4x4& world, int frame, bool& sheared)
 {
-    // Into LightWave's axes: z turned round on both sides of the matrix.
+    // Into LightWave's axes, z turned round on both sides of the matrix; column j of the source's
+    // matrix is where the item's axis j goes: row j of the row-vector transform.
     const double flip[3] = {1.0, 1.0, -1.0};
-    double a[3][3];
     const ai_real* m = &world.a1;
-    for (int i = 0; i < 3; ++i)
+    RowTransform transform;
+    for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
-            a[i][j] = flip[i] * static_cast<double>(m[i * 4 + j]) * flip[j];
+            transform.a[j][i] = flip[i] * static_cast<double>(m[i * 4 + j]) * flip[j];
+        transform.t[i] = flip[i] * static_cast<double>(m[i * 4 + 3]);
+    }
+    return rowTransformKey(transform, frame, sheared);
+}
+
+BakedKey rowTransformKey(const RowTransform& transform, int frame, bool& sheared)
+{
     BakedKey key;
     key.frame = frame;
-    for (int i = 0; i < 3; ++i)
-        key.position[static_cast<size_t>(i)] = flip[i] * static_cast<double>(m[i * 4 + 3]);
-
-    // Column j of the matrix is the item's axis j, scaled: row j of the player's rotation.
     Rows r;
     for (int j = 0; j < 3; ++j) {
+        key.position[static_cast<size_t>(j)] = transform.t[j];
         for (int i = 0; i < 3; ++i)
-            r[j][i] = a[i][j];
+            r[j][i] = transform.a[j][i];
         key.scale[static_cast<size_t>(j)] = length(r[j]);
         normalise(r[j]);
     }
-    // A mirroring matrix: the x axis is turned round and its scale made negative.
+    // A mirroring transform: the x axis is turned round and its scale made negative.
     double z[3];
     cross(r[0], r[1], z);
     if (dot(z, r[2]) < 0.0) {
@@ -100,6 +105,45 @@ BakedKey objectKey(const aiMatrix4x4& world, int frame, bool& sheared)
     normalise(r[1]);
     anglesOf(r, key);
     return key;
+}
+
+RowTransform itemTransform(const Point3& pivot, const BakedKey& channels)
+{
+    // The player's rotation rows from heading, pitch and bank.
+    const double p = channels.pitch / degrees, h = channels.heading / degrees, b = channels.bank / degrees;
+    const double sp = std::sin(p), cp = std::cos(p), sh = std::sin(h), ch = std::cos(h), sb = std::sin(b),
+                 cb = std::cos(b);
+    const double r[3][3] = {{ch * cb + sh * sp * sb, cp * sb, sp * ch * sb - sh * cb},
+                            {sh * sp * cb - ch * sb, cp * cb, sp * ch * cb + sh * sb},
+                            {sh * cp, -sp, ch * cp}};
+    RowTransform transform;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            transform.a[j][i] = channels.scale[static_cast<size_t>(j)] * r[j][i];
+    // (p - pivot) A + position
+    for (int i = 0; i < 3; ++i) {
+        transform.t[i] = channels.position[static_cast<size_t>(i)];
+        for (int j = 0; j < 3; ++j)
+            transform.t[i] -= pivot[static_cast<size_t>(j)] * transform.a[j][i];
+    }
+    return transform;
+}
+
+RowTransform combined(const RowTransform& child, const RowTransform& parent)
+{
+    RowTransform out;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            out.a[j][i] = 0.0;
+            for (int k = 0; k < 3; ++k)
+                out.a[j][i] += child.a[j][k] * parent.a[k][i];
+        }
+    for (int i = 0; i < 3; ++i) {
+        out.t[i] = parent.t[i];
+        for (int k = 0; k < 3; ++k)
+            out.t[i] += child.t[k] * parent.a[k][i];
+    }
+    return out;
 }
 
 BakedKey cameraKey(const aiVector3D& position, const aiVector3D& forward, const aiVector3D& up, int frame)

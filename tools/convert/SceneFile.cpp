@@ -55,8 +55,12 @@ std::string writeSceneFile(const BakedScene& scene)
     for (const BakedLight& light : scene.lights) {
         out += "AddLight\nLightName " + light.name + "\nShowLight 0 7\n";
         writeMotion(out, "LightMotion", light.motion);
-        out += "LightColor " + colour(light.color) + "\nLgtIntensity " + number(light.intensity) +
-               "\nLightType 1\nShadowType 1\n\n";
+        out += "LightColor " + colour(light.color) + "\nLgtIntensity " + number(light.intensity) + "\nLightType 1\n";
+        if (light.range > 0.0)
+            out += "LightFalloff 1\nLightRange " + number(light.range) + "\n";
+        if (light.flare > 0.0)
+            out += "LensFlare 1\nFlareIntensity " + number(light.flare) + "\nFlareDissolve 0\nLensFlareOptions 7\n";
+        out += "ShadowType 1\n\n";
     }
     out += "ShowCamera 1 7\n";
     writeMotion(out, "CameraMotion", scene.camera);

@@ -34,6 +34,8 @@ struct BakedLight {
     BakedMotion motion;
     double color[3] = {255, 255, 255};
     double intensity = 1.0;
+    double range = 0.0;         // LightWave units; 0: the light does not fall off
+    double flare = 0.0;         // lens flare intensity; 0: no flare
 };
 
 struct BakedScene {

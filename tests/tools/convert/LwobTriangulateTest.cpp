@@ -50,7 +50,7 @@ TEST(LwobTriangulate, PolygonsBecomeTrianglesAndEveryOtherByteStays)
         {{0, 1, 2}, 2}, {{0, 2, 3}, 2},
         {{3, 2, 5}},
         {{4, 5}},
-        {{0, 1, 2}, 1}, {{0, 2, 5}, 1}, {{0, 5, 4}, -1, 2},
+        {{4, 0, 1}, 1}, {{4, 1, 2}, 1}, {{2, 5, 4}, -1, 2},     // three corners on a line: ear clipping
         {{0, 1, 2}, 1}, {{0, 2, 3}, 1},
     });
     const LwobTriangulation result = triangulated(lwob({points, names, before, odd, surfaces}));
