@@ -12,6 +12,7 @@
 #include "scene/ObjectReader.h"
 
 #include "platform/system/Path.h"
+#include "scene/LightWaveVersion.h"
 #include "scene/ReaderSupport.h"
 #include "scene/TextureMap.h"
 
@@ -350,12 +351,16 @@ bool readColourTexture(const Bytes& file, ColourTexture& texture, std::string& r
 
 // Reads the object file. Paths in scenes from other machines often start with a volume or drive
 // ("HD1:Objects\ship.lwo"); a path that cannot be opened as written is tried again without it.
-bool readObjectFile(const char* path, std::string& bytes)
+// An empty file and the object forms of later LightWave versions are refused as what they are.
+bool readObjectFile(const char* path, std::string& bytes, std::string* failure)
 {
-    if (readWholeFile(sys::resolvePath(path), bytes))
-        return true;
     const std::string_view withoutPrefix = sys::withoutVolumePrefix(path);
-    return withoutPrefix != path && readWholeFile(sys::resolvePath(withoutPrefix), bytes);
+    if (!readWholeFile(sys::resolvePath(path), bytes) &&
+        (withoutPrefix == path || !readWholeFile(sys::resolvePath(withoutPrefix), bytes)))
+        return refuseFile(failure, path, "cannot open the object file");
+    if (const std::optional<std::string> refused = refusedObjectForm(bytes))
+        return refuseFile(failure, path, *refused);
+    return true;
 }
 
 }  // namespace
@@ -363,8 +368,8 @@ bool readObjectFile(const char* path, std::string& bytes)
 bool readObject(SceneObject& object, const char* path, std::string* failure)
 {
     std::string bytes;
-    if (!readObjectFile(path, bytes))
-        return refuseFile(failure, path, "cannot open the object file");
+    if (!readObjectFile(path, bytes, failure))
+        return false;
     const Bytes file(bytes);
 
     std::string reason;
@@ -415,8 +420,8 @@ bool readObject(SceneObject& object, const char* path, std::string* failure)
 bool readSurfaceFlags(SceneObject& object, const char* path, std::string* failure)
 {
     std::string bytes;
-    if (!readObjectFile(path, bytes))
-        return refuseFile(failure, path, "cannot open the object file");
+    if (!readObjectFile(path, bytes, failure))
+        return false;
     FirstSurface surface;
     std::string reason;
     if (!readFirstSurface(Bytes(bytes), surface, reason))

@@ -15,6 +15,7 @@
 #include "scene/SceneReader.h"
 
 #include "platform/system/Path.h"
+#include "scene/LightWaveVersion.h"
 #include "scene/ObjectReader.h"
 #include "scene/ReaderSupport.h"
 #include "scene/WordStream.h"
@@ -343,20 +344,29 @@ bool SceneWalk::readKeysOnly()
     return readLastFrame() && readObjects(true) && readLights(true) && readCamera();
 }
 
+// The scene file's text; false, with the reason given, when it cannot be opened or is not a scene
+// the walk can read (empty, or of a later LightWave version).
+bool readSceneText(const char* path, std::string& text, std::string* failure)
+{
+    if (!readWholeFile(sys::resolvePath(path), text))
+        return refuseFile(failure, path, "cannot open the scene file");
+    if (const std::optional<std::string> refused = refusedSceneVersion(text))
+        return refuseFile(failure, path, *refused);
+    return true;
+}
+
 }  // namespace
 
 bool readScene(Scene& scene, const char* path, std::string* failure)
 {
     std::string text;
-    if (!readWholeFile(sys::resolvePath(path), text))
-        return refuseFile(failure, path, "cannot open the scene file");
-    return SceneWalk(scene, path, std::move(text), failure).readFull();
+    return readSceneText(path, text, failure) &&
+           SceneWalk(scene, path, std::move(text), failure).readFull();
 }
 
 bool readKeysScene(Scene& scene, const char* path, std::string* failure)
 {
     std::string text;
-    if (!readWholeFile(sys::resolvePath(path), text))
-        return refuseFile(failure, path, "cannot open the scene file");
-    return SceneWalk(scene, path, std::move(text), failure).readKeysOnly();
+    return readSceneText(path, text, failure) &&
+           SceneWalk(scene, path, std::move(text), failure).readKeysOnly();
 }

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
   libmpg123-dev libopenmpt-dev libvorbis-dev libmp3lame-dev
   libjpeg-dev libpng-dev zlib1g-dev libstb-dev
-  libfreetype-dev libfontconfig-dev fonts-liberation2
+  libfreetype-dev libfontconfig-dev fonts-liberation2 libassimp-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb libx11-dev libxtst-dev

@@ -76,6 +76,17 @@ bool FontFace::open(const char* family, int pixelHeight, bool bold, bool italic)
     int index = 0;
     if (!family || pixelHeight <= 0 || !matchFace(family, bold, italic, file, index))
         return false;
+    return openFace(file, index, pixelHeight);
+}
+
+bool FontFace::openFile(const std::string& path, int pixelHeight)
+{
+    close();
+    return pixelHeight > 0 && openFace(path, 0, pixelHeight);
+}
+
+bool FontFace::openFace(const std::string& file, int index, int pixelHeight)
+{
     if (FT_Init_FreeType(&library_) != 0) {
         library_ = nullptr;
         return false;

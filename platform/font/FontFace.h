@@ -36,17 +36,23 @@ public:
     // Opens the best match for the family at an em height of pixelHeight pixels. False when no
     // face can be found or loaded, or the height is not positive.
     bool open(const char* family, int pixelHeight, bool bold, bool italic);
+    // Opens the first face of a font file (TrueType, OpenType, ...) at an em height of pixelHeight
+    // pixels. False when the file is no font FreeType reads, or the height is not positive.
+    bool openFile(const std::string& path, int pixelHeight);
     bool isOpen() const { return face_ != nullptr; }
     // The file the family resolved to (empty when closed).
     const std::string& file() const { return file_; }
 
     CellSize cellSize(unsigned char character) const;
+    // The baseline's distance from the top of a cell, in pixels.
+    int ascent() const { return ascent_; }
     // Fills the character's cell with black and draws the glyph in white (grey at its edges),
     // with the cell's top-left at (x, y). Everything outside the buffer is cut off.
     void drawCell(unsigned char character, int x, int y, PixelBuffer& buffer) const;
 
 private:
     void close();
+    bool openFace(const std::string& file, int index, int pixelHeight);
 
     FT_LibraryRec_* library_ = nullptr;
     FT_FaceRec_* face_ = nullptr;

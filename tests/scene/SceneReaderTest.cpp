@@ -431,7 +431,8 @@ TEST(SceneReader, RefusesFilesThatEndEarlyOrLie)
         return changed;
     };
     const Case cases[] = {
-        {"empty", "", "ends before LastFrame"},
+        {"empty", "", "the file is empty: not a LightWave scene"},
+        {"blanks only", " \r\n\t\n", "the file is empty: not a LightWave scene"},
         {"no AmbientColor", cutBefore("AmbientColor"), "ends before AmbientColor"},
         {"no AddLight", cutBefore("AddLight"), "ends before AddLight"},
         {"no LightMotion", cutBefore("LightMotion"), "ends before LightMotion"},
@@ -468,6 +469,42 @@ TEST(SceneReader, RefusesFilesThatEndEarlyOrLie)
     Scene untouched;
     EXPECT_FALSE(readScene(untouched, "nowhere.lws", &failure));
     EXPECT_EQ(failure, "nowhere.lws: cannot open the scene file");
+}
+
+// Scenes of later LightWave versions name their objects and write their motion otherwise; read as
+// words they would make an empty scene. Both readers refuse them by their header, and a scene that
+// names an object of a later version is refused with the object's reason.
+TEST(SceneReader, ScenesAndObjectsOfLaterVersionsAreRefusedAsWhatTheyAre)
+{
+    SceneFolder files;
+    const std::string newer = "LWSC\n3\n\nFirstFrame 1\nLastFrame 60\n\n"
+                              "LoadObjectLayer 1 " + files.plain + "\nObjectMotion\nNumChannels 9\n";
+    const std::string lwo2 =
+        files.folder.write("Objects/New.lwo", "FORM" + be32(16) + "LWO2" + chunk("TAGS", name("S")));
+    SceneDescription naming;
+    naming.objects = {{lwo2}};
+    const struct {
+        const char* shows;
+        std::string text;
+        std::string failure;
+    } cases[] = {
+        {"LWSC 3", newer, "LWSC 3: this player reads LWSC 1 scenes; convert it with sarvelin-convert"},
+        {"LWSC 5", "LWSC\r\n5\r\n", "LWSC 5: this player reads LWSC 1 scenes; convert it with sarvelin-convert"},
+        {"LWSC 2", "LWSC 2 LastFrame 60", "LWSC 2: this player reads LWSC 1 scenes; convert it with sarvelin-convert"},
+        {"an LWSC 1 scene naming an LWO2 object", sceneText(naming), ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = files.writeText(c.text);
+        const std::string expected =
+            c.failure.empty() ? lwo2 + ": an LWO2 object (LightWave 6 to 2015): this player reads LWOB objects; "
+                                       "convert it with sarvelin-convert"
+                              : path + ": " + c.failure;
+        for (bool keysOnly : {false, true}) {
+            Read read = readFile(path, keysOnly);
+            EXPECT_FALSE(read.ok) << c.shows;
+            EXPECT_EQ(read.failure, expected) << c.shows << (keysOnly ? " (keys only)" : "");
+        }
+    }
 }
 
 TEST(SceneReader, ObjectsReadBeforeAFailureStayInTheirGroups)

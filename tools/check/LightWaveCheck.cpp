@@ -1,5 +1,6 @@
 #include "tools/check/LightWaveCheck.h"
 
+#include "scene/LightWaveVersion.h"
 #include "tools/check/FileLookup.h"
 
 #include <algorithm>
@@ -224,7 +225,8 @@ const LightWaveCheck::ObjectFacts& LightWaveCheck::checkObject(const std::string
     if (keysOnly || !objectsCheckedFully_.insert(path).second)
         return facts;
     std::string bytes;
-    if (!readFile(path, bytes))
+    // An object of a later LightWave version is refused by the player's reader, in its own words.
+    if (!readFile(path, bytes) || refusedObjectForm(bytes))
         return facts;
     const Chunks file(bytes);
 
@@ -256,7 +258,7 @@ const LightWaveCheck::ObjectFacts& LightWaveCheck::checkObject(const std::string
                                   std::to_string(counts.all) + " polygons are not filled: only triangles are";
             if (counts.moreThanThree > 0)
                 message += "; " + std::to_string(counts.moreThanThree) +
-                           " have more than three points (triangulate the object)";
+                           " have more than three points (sarvelin-convert IN OUT triangulates them)";
             if (counts.fewerThanThree > 0)
                 message += "; " + std::to_string(counts.fewerThanThree) +
                            " have fewer (two-point polygons are drawn as lines on outlined surfaces only)";
@@ -287,6 +289,9 @@ bool LightWaveCheck::checkScene(const std::string& path, bool keysOnly, std::vec
     std::string text;
     if (!readFile(path, text))
         return false;
+    // A scene of a later LightWave version is refused by the player's reader, in its own words.
+    if (refusedSceneVersion(text))
+        return true;
     const SceneWords scene(text);
     bool objectsOpen = true;
     bool afterAmbient = false;

@@ -7,7 +7,8 @@
 // without their volume prefix, envelopes (the player holds their first key's value), parented
 // items, lights that are not point lights, a fog distance far below the scene's extent, a missing
 // lens-flare picture. Object findings name the object file and the chunk: polygons that are not
-// filled, detail polygons, a texture image that is missing.
+// filled, detail polygons, a texture image that is missing. Files of later LightWave versions
+// (LWSC 2 and up, LWO2, LWO3) get no findings here: the player's readers refuse them.
 
 #include "tools/check/Findings.h"
 

@@ -235,7 +235,7 @@ TEST_F(CheckTest, LightWaveFilesAreCheckedWhereLightWaveAndThePlayerDiffer)
             ": warning: FogMaxDist 0.5 is far below the scene's extent (51.4142 from the camera's first position to "
             "the farthest object): everything beyond it vanishes in the fog",
         "data/quad.lwo: warning: POLS: 1 of 2 polygons are not filled: only triangles are; 1 have more than three "
-        "points (triangulate the object)",
+        "points (sarvelin-convert IN OUT triangulates them)",
         "data/quad.lwo: warning: TIMG: the texture image data\\gone.jpg: no such file; the object is drawn without "
         "its texture",
     };
@@ -262,6 +262,36 @@ TEST_F(CheckTest, AFileThePlayersReaderRefusesIsAnErrorWithTheReadersReason)
     ASSERT_EQ(result.lines.size(), 1u) << ::testing::PrintToString(result.lines);
     EXPECT_EQ(result.lines[0].rfind("show.txt:1: error: loadscene cut: data\\cut.lws: the file ends", 0), 0u)
         << result.lines[0];
+}
+
+// A scene or object of a later LightWave version is one error, in the player's words, with the
+// conversion that makes it readable; none of the findings made on LightWave 5 files is made on it.
+TEST_F(CheckTest, LaterLightWaveVersionsAreOneErrorEachThatSuggestsTheConversion)
+{
+    // The LWSC 3 scene has a distant light and the LWO2 object a four-point polygon, which in files
+    // of LightWave 5 would be warned of.
+    const std::string lwo2 = "FORM" + std::string("\0\0\0\x1e", 4) + "LWO2" + "POLS" +
+                             std::string("\0\0\0\x0e", 4) + "FACE" +
+                             std::string("\0\4\0\0\0\1\0\2\0\3", 10);
+    tooltest::writeFile(folder.file("data/new.lwo"), lwo2);
+    tooltest::writeFile(folder.file("data/names-new.lws"), scene("data\\new.lwo"));
+    tooltest::writeFile(folder.file("data/new.lws"),
+                        "LWSC\n3\n\nFirstFrame 1\nLastFrame 60\n\nLoadObjectLayer 1 data/new.lwo\n"
+                        "AmbientColor 1 1 1\nAddLight\nLightType 0\n");
+    const struct {
+        const char* scene;
+        std::string error;
+    } cases[] = {
+        {"data\\new.lws", "show.txt:1: error: loadscene s: data\\new.lws: LWSC 3: this player reads LWSC 1 scenes; "
+                          "convert it with sarvelin-convert"},
+        {"data\\names-new.lws", "show.txt:1: error: loadscene s: data\\new.lwo: an LWO2 object (LightWave 6 to "
+                                "2015): this player reads LWOB objects; convert it with sarvelin-convert"},
+    };
+    for (const auto& c : cases) {
+        const Result result = check("loadscene s " + std::string(c.scene) + "\nplayscene s 0 1\nexit 100\n");
+        EXPECT_EQ(result.status, 1) << c.scene;
+        EXPECT_EQ(result.lines, std::vector<std::string>{c.error}) << c.scene;
+    }
 }
 
 // The binary: findings on stdout, the summary last, status 1 with an error and 0 without.

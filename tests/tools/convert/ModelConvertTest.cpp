@@ -1,0 +1,144 @@
+// Models of other formats, written by the tests, converted and drawn by the player: each face
+// where the source puts it, facing as it faces there, and each loss one warning.
+
+#include "ConvertTestSupport.h"
+#include "tools/ToolTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using converttest::convert;
+using tooltest::TempFolder;
+
+class ModelDrawing : public rendertest::GlRenderTest {
+protected:
+    static constexpr uint32_t background = 0x204080;
+
+    void SetUp() override
+    {
+        rendertest::GlRenderTest::SetUp();
+        fixture->setAmbient(1, 1, 1);
+        scene().fogColor = static_cast<int32_t>(background);
+    }
+
+    // Where a point of the object (LightWave units, the object 5 units in front of the camera)
+    // lands on the screen: the camera's focal length is the viewport's width.
+    static std::array<double, 2> screenOf(double x, double y, double z)
+    {
+        const double depth = 500.0 + 100.0 * z;
+        return {(Width / 2 - 1) + Width * 100.0 * x / depth, (Height / 2 - 1) - Width * 100.0 * y / depth};
+    }
+
+    TempFolder folder;
+};
+
+// Two squares, seen from a viewer on the source's +z axis: the left one faces the viewer, the
+// right one faces away. The converted object, seen by the player's camera from the same side,
+// draws the left square just where the source's projection puts it, and nothing of the right one.
+TEST_F(ModelDrawing, AnObjModelDrawsWhereTheSourcePutsItFacingAsItFaces)
+{
+    tooltest::writeFile(folder.file("squares.mtl"), "newmtl Red\nKd 1 0 0\n");
+    tooltest::writeFile(folder.file("squares.obj"),
+                        "mtllib squares.mtl\nusemtl Red\n"
+                        "v -1.5 -0.5 0\nv -0.5 -0.5 0\nv -0.5 0.5 0\nv -1.5 0.5 0\n"
+                        "v 0.5 -0.5 0\nv 1.5 -0.5 0\nv 1.5 0.5 0\nv 0.5 0.5 0\n"
+                        "f 1 2 3 4\n"          // counter-clockwise seen from +z: faces the viewer
+                        "f 5 8 7 6\n");        // clockwise: faces away
+    const std::string out = folder.file("squares.lwo");
+    const converttest::Conversion result = convert(folder.file("squares.obj"), out);
+    ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+
+    std::string failure;
+    ASSERT_NE(converttest::addObjectFile(scene(), out, {0, 0, 500}, failure), nullptr) << failure;
+    drawFrame();
+
+    // The source's square as the viewer sees it, mirrored into LightWave's axes (x stays).
+    const std::array<double, 2> low = screenOf(-1.5, 0.5, 0), high = screenOf(-0.5, -0.5, 0);
+    const std::array<double, 2> right = screenOf(1.0, 0.0, 0);
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const bool inside = px > low[0] + 1 && px < high[0] - 1 && py > low[1] + 1 && py < high[1] - 1;
+            const bool outside = px < low[0] - 1 || px > high[0] + 1 || py < low[1] - 1 || py > high[1] + 1;
+            if (inside) {
+                ASSERT_TRUE(rendertest::colorNear(pixel(x, y), 0xFF0000, 8)) << x << ", " << y;
+            } else if (outside) {
+                ASSERT_EQ(pixel(x, y), background) << x << ", " << y;
+            }
+        }
+    EXPECT_EQ(pixel(static_cast<int32_t>(right[0]), static_cast<int32_t>(right[1])), background)
+        << "the square that faces away is drawn";
+}
+
+// Each loss is one warning line that names what is lost; --quiet keeps them all back.
+TEST(ModelConvert, EachLossIsOneWarning)
+{
+    TempFolder folder;
+    const std::string square = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    tooltest::writeFile(folder.file("wall.png"), "not looked at");
+    tooltest::writeFile(folder.file("m.mtl"), "newmtl Stone\nKd 1 1 1\nmap_Kd wall.png\n"
+                                               "newmtl Moss\nKd 0 1 0\n");
+    const struct {
+        const char* shows;
+        std::string obj;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"one plain material", "mtllib m.mtl\nusemtl Moss\n" + square + "f 1 2 3 4\n", {}},
+        {"a texture placed by UVs", "mtllib m.mtl\nusemtl Stone\n" + square + "f 1/1 2/2 3/3 4/4\n",
+         {"sarvelin-convert: warning: material Stone: its texture is placed by UV coordinates, which the player "
+          "does not read: it is projected planar along z, the projection that fits them best"}},
+        {"two materials", "mtllib m.mtl\n" + square + "usemtl Moss\nf 1 2 3 4\nusemtl Stone\nf 1 3 2\n",
+         {"sarvelin-convert: warning: 1 surfaces after the first, Moss, are drawn with its colour, flags and "
+          "texture: the player shows one surface per object (write a .lws scene, which makes each material an "
+          "object of its own)"}},
+    };
+    for (const auto& c : cases) {
+        tooltest::writeFile(folder.file("in.obj"), c.obj);
+        for (bool quiet : {false, true}) {
+            const converttest::Conversion result = convert(folder.file("in.obj"), folder.file("out.lwo"), quiet);
+            EXPECT_EQ(result.status, 0) << c.shows;
+            // Two materials with one texture: the texture's warning comes too; only the listed ones are checked.
+            for (const std::string& line : c.warnings)
+                EXPECT_EQ(std::count(result.lines.begin(), result.lines.end(), line), quiet ? 0 : 1)
+                    << c.shows << ": " << ::testing::PrintToString(result.lines);
+            if (c.warnings.empty() || quiet) {
+                EXPECT_TRUE(result.lines.empty()) << c.shows << ": " << ::testing::PrintToString(result.lines);
+            }
+        }
+    }
+}
+
+// A file that cannot be read gives status 1 and one line with the reason, which --quiet keeps.
+TEST(ModelConvert, AnUnreadableInputIsOneLineAndStatusOne)
+{
+    TempFolder folder;
+    tooltest::writeFile(folder.file("lines.obj"), "v 0 0 0\nv 1 0 0\nl 1 2\n");
+    tooltest::writeFile(folder.file("noise.glb"), "glTF\x02\0\0\0 this is not a binary glTF file");
+    const struct {
+        const char* shows;
+        std::string input;
+        std::string start;      // the start of the one line
+        bool whole;             // the line is just that
+    } cases[] = {
+        {"a missing file", folder.file("none.obj"),
+         "sarvelin-convert: " + folder.file("none.obj") + ": cannot open the file", true},
+        {"a folder", folder.path().string(), "sarvelin-convert: " + folder.path().string() + ": not a regular file",
+         true},
+        {"nothing to draw", folder.file("lines.obj"), "sarvelin-convert: " + folder.file("lines.obj") + ": ", false},
+        {"a broken file", folder.file("noise.glb"), "sarvelin-convert: " + folder.file("noise.glb") + ": ", false},
+    };
+    for (const auto& c : cases) {
+        const converttest::Conversion result = convert(c.input, folder.file("out.lwo"), true);
+        EXPECT_EQ(result.status, 1) << c.shows;
+        ASSERT_EQ(result.lines.size(), 1u) << c.shows << ": " << ::testing::PrintToString(result.lines);
+        EXPECT_EQ(result.lines[0].rfind(c.start, 0), 0u) << c.shows << ": " << result.lines[0];
+        if (c.whole) {
+            EXPECT_EQ(result.lines[0], c.start) << c.shows;
+        } else {
+            EXPECT_GT(result.lines[0].size(), c.start.size() + 5) << c.shows << ": the line gives no reason";
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Scenes of other formats, written by the tests, converted and drawn by the player at several
+// frames: each item where the source's scene graph and animation put it, seen through the
+// source's camera, facing as it faces there.
+
+#include "ConvertTestSupport.h"
+#include "scene/SceneReader.h"
+#include "tools/ToolTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+namespace {
+
+using converttest::convert;
+using tooltest::InFolder;
+using tooltest::TempFolder;
+
+std::string base64(const std::string& bytes)
+{
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
+        if (i + 1 < bytes.size())
+            group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size())
+            group |= static_cast<uint8_t>(bytes[i + 2]);
+        out += digits[group >> 18 & 63];
+        out += digits[group >> 12 & 63];
+        out += i + 1 < bytes.size() ? digits[group >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[group & 63] : '=';
+    }
+    return out;
+}
+
+std::string littleEndian(std::initializer_list<float> values)
+{
+    std::string bytes;
+    for (float v : values) {
+        const uint32_t bits = std::bit_cast<uint32_t>(v);
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>(bits >> shift & 0xFF);
+    }
+    return bytes;
+}
+
+std::string littleEndian16(std::initializer_list<uint16_t> values)
+{
+    std::string bytes;
+    for (uint16_t v : values) {
+        bytes += static_cast<char>(v & 0xFF);
+        bytes += static_cast<char>(v >> 8);
+    }
+    return bytes;
+}
+
+constexpr double fieldOfView = 0.8;     // the camera's vertical field, radians
+constexpr double cameraDistance = 10.0;
+
+// A unit square facing +z (counter-clockwise seen from there); a camera on the +z axis looking
+// back at the origin; a point light; a parent turned a quarter about z and sliding along x from
+// -1 to 1 in one second, whose child (the red square) sits one unit up its y axis, so that it
+// moves along the world's x axis from -2 to 0; and a green square turned to face away.
+std::string gltfScene()
+{
+    const std::string buffer = littleEndian({-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0}) +
+                               littleEndian16({0, 1, 2, 0, 2, 3}) + littleEndian({0, 1}) +
+                               littleEndian({-1, 0, 0, 1, 0, 0});
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1, 2, 4]}],
+  "nodes": [
+    {"name": "Camera", "camera": 0, "translation": [0, 0, 10]},
+    {"name": "Lamp", "translation": [0, 2, 8], "extensions": {"KHR_lights_punctual": {"light": 0}}},
+    {"name": "Parent", "translation": [-1, 0, 0], "rotation": [0, 0, 0.70710678, 0.70710678], "children": [3]},
+    {"name": "Child", "translation": [0, 1, 0], "mesh": 0},
+    {"name": "Away", "translation": [0, -2, 0], "rotation": [0, 1, 0, 0], "mesh": 1}],
+  "extensionsUsed": ["KHR_lights_punctual"],
+  "extensions": {"KHR_lights_punctual": {"lights": [{"type": "point", "color": [1, 1, 1], "intensity": 1}]}},
+  "cameras": [{"type": "perspective",
+               "perspective": {"yfov": 0.8, "aspectRatio": 1.3333333, "znear": 0.1, "zfar": 100}}],
+  "meshes": [{"name": "Square", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]},
+             {"name": "Back", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 1}]}],
+  "materials": [{"name": "Red", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}},
+                {"name": "Green", "pbrMetallicRoughness": {"baseColorFactor": [0, 1, 0, 1]}}],
+  "buffers": [{"byteLength": 92, "uri": "data:application/octet-stream;base64,)" +
+           base64(buffer) + R"("}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 12},
+                  {"buffer": 0, "byteOffset": 60, "byteLength": 8}, {"buffer": 0, "byteOffset": 68, "byteLength": 24}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-0.5, -0.5, 0], "max": [0.5, 0.5, 0]},
+    {"bufferView": 1, "componentType": 5123, "count": 6, "type": "SCALAR"},
+    {"bufferView": 2, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+    {"bufferView": 3, "componentType": 5126, "count": 2, "type": "VEC3"}],
+  "animations": [{"name": "Slide", "channels": [{"sampler": 0, "target": {"node": 2, "path": "translation"}}],
+                  "samplers": [{"input": 2, "output": 3, "interpolation": "LINEAR"}]}]}
+)";
+}
+
+class SceneDrawing : public rendertest::GlRenderTest {
+protected:
+    TempFolder folder;
+};
+
+TEST_F(SceneDrawing, AGltfSceneDrawsItsMovingChildWhereTheSourcePutsIt)
+{
+    tooltest::writeFile(folder.file("scene.gltf"), gltfScene());
+    std::filesystem::create_directories(folder.path() / "data");
+    InFolder inside(folder.path());
+    const converttest::Conversion result = convert("scene.gltf", "data/scene.lws");
+    ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+    EXPECT_TRUE(result.lines.empty()) << ::testing::PrintToString(result.lines);
+    std::string failure;
+    ASSERT_TRUE(readScene(scene(), "data\\scene.lws", &failure)) << failure;
+    EXPECT_EQ(scene().lastFrame, 30);
+
+    // The source's view: the camera 10 units up the z axis, its vertical field shown on the 4:3
+    // screen, so that a point (x, y, 0) lands at cx + f x / 10, cy - f y / 10.
+    const double focal = (Height / 2.0) / std::tan(fieldOfView / 2);
+    const double cx = Width / 2 - 1, cy = Height / 2 - 1;
+    for (int frame : {0, 15, 30}) {
+        drawFrame(frame);
+        const double seconds = frame / 30.0;
+        const double childX = -2.0 + 2.0 * seconds;
+        double sumX = 0, sumY = 0;
+        int red = 0, green = 0;
+        for (int32_t y = 0; y < Height; ++y)
+            for (int32_t x = 0; x < Width; ++x) {
+                const uint32_t p = pixel(x, y);
+                const int r = rendertest::channel(p, 16), g = rendertest::channel(p, 8), b = rendertest::channel(p, 0);
+                if (r > 40 && g < 20 && b < 20) {
+                    ++red;
+                    sumX += x + 0.5;
+                    sumY += y + 0.5;
+                }
+                green += g > 40 && r < 20;
+            }
+        const double side = focal / cameraDistance;     // the square's side in pixels
+        ASSERT_GT(red, 0) << "frame " << frame << ": the red square is not drawn";
+        EXPECT_NEAR(red, side * side, side * 4) << "frame " << frame;
+        EXPECT_NEAR(sumX / red, cx + 0.5 + focal * childX / cameraDistance, 1.0) << "frame " << frame;
+        EXPECT_NEAR(sumY / red, cy + 0.5, 1.0) << "frame " << frame;
+        EXPECT_EQ(green, 0) << "frame " << frame << ": the square that faces away is drawn";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "tools/convert/Convert.h"
+
+#include "platform/system/FileRead.h"
+#include "tools/convert/LightWaveScene.h"
+#include "tools/convert/LwobTriangulate.h"
+#include "tools/convert/ModelImport.h"
+#include "tools/convert/SceneBake.h"
+#include "tools/convert/Warnings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Models larger than this are refused before they are read: a 100 000-triangle model is a few
+// megabytes in any format.
+constexpr size_t maxInputBytes = 1024u * 1024 * 1024;
+
+int fail(std::FILE* errors, const std::string& line)
+{
+    std::fprintf(errors, "sarvelin-convert: %s\n", line.c_str());
+    return 1;
+}
+
+std::string readProblem(sys::FileRead result)
+{
+    switch (result) {
+    case sys::FileRead::CannotOpen: return "cannot open the file";
+    case sys::FileRead::NotRegular: return "not a regular file";
+    case sys::FileRead::TooLarge: return "the file is larger than 1 GB";
+    default: return "cannot read the file";
+    }
+}
+
+bool writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+// An LWOB object: its polygons triangulated, every other byte kept.
+int triangulateObject(const std::string& bytes, const ConvertOptions& options, std::FILE* errors)
+{
+    std::string reason;
+    LwobTriangulation triangulated;
+    if (!triangulateLwob(bytes, triangulated, reason))
+        return fail(errors, options.input + ": " + reason);
+    if (!writeFile(options.output, triangulated.bytes))
+        return fail(errors, options.output + ": cannot write the file");
+    return 0;
+}
+
+// A model of another format: all its meshes, placed as its scene graph places them, as one object.
+int convertModel(const ConvertOptions& options, Warnings& warnings, std::FILE* errors)
+{
+    SourceScene source;
+    std::string reason;
+    if (!source.read(options.input, reason))
+        return fail(errors, options.input + ": " + reason);
+    Model model;
+    if (!buildModel(source, meshesOfScene(source.scene()), textureFolderBeside(options.output), model, warnings,
+                    reason))
+        return fail(errors, options.input + ": " + reason);
+    if (!writeFile(options.output, writeModelLwob(model)))
+        return fail(errors, options.output + ": cannot write the file");
+    return 0;
+}
+
+// A scene: its objects written beside the scene file, its items baked. LightWave scenes are read
+// here; every other format through assimp.
+int convertScene(const std::string& bytes, const ConvertOptions& options, Warnings& warnings, std::FILE* errors)
+{
+    BakedScene scene;
+    std::string reason;
+    if (bytes.starts_with("LWSC")) {
+        if (!bakeLightWaveScene(bytes, options.output, scene, warnings, reason))
+            return fail(errors, options.input + ": " + reason);
+    } else {
+        SourceScene source;
+        if (!source.read(options.input, reason) || !bakeScene(source, options.output, scene, warnings, reason))
+            return fail(errors, options.input + ": " + reason);
+    }
+    if (!writeFile(options.output, writeSceneFile(scene)))
+        return fail(errors, options.output + ": cannot write the file");
+    return 0;
+}
+
+bool endsWith(const std::string& text, const std::string& ending)
+{
+    if (text.size() < ending.size())
+        return false;
+    return std::equal(ending.rbegin(), ending.rend(), text.rbegin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+}  // namespace
+
+bool parseConvertOptions(const std::vector<std::string>& arguments, ConvertOptions& options,
+                         std::string& error)
+{
+    std::vector<std::string> files;
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return true;
+        }
+        if (argument == "--quiet")
+            options.quiet = true;
+        else if (argument.starts_with("--"))
+            error = "unknown option " + argument + " (see --help)";
+        else
+            files.push_back(argument);
+        if (!error.empty())
+            return false;
+    }
+    if (files.size() != 2) {
+        error = "give the file to convert and the file to write (see --help)";
+        return false;
+    }
+    options.input = files[0];
+    options.output = files[1];
+    return true;
+}
+
+const char* convertHelpText()
+{
+    return "usage: sarvelin-convert [--quiet] IN OUT\n"
+           "\n"
+           "Converts IN into a file the player reads well, written as OUT:\n"
+           "\n"
+           "  a LightWave 5 object (LWOB)    its polygons of four or more points are cut into\n"
+           "                                 triangles; every other byte stays as it was\n"
+           "  a model (OBJ, glTF, FBX, DAE,  one LWOB object of triangles: LightWave's axes, one\n"
+           "  3DS, PLY, STL, LWO2, LWO3...)  surface per material, textures by projection\n"
+           "  a scene, when OUT ends in .lws an LWSC 1 scene, every mesh an object written beside\n"
+           "  (glTF, FBX, DAE, LightWave     it, every item keyed in world space at every frame\n"
+           "  scenes of every version)       (parents, pivots and splines followed), lights as\n"
+           "                                 point lights\n"
+           "\n"
+           "Run it from the show's folder: texture images are named as the player finds them\n"
+           "from there, in OUT's folder, and copied there when they are beside IN.\n"
+           "Every loss (something the player cannot show) is one warning line on stderr.\n"
+           "\n"
+           "  --quiet   no warnings\n"
+           "  --help    show this text\n"
+           "\n"
+           "Exit status 1, with the reason, when IN cannot be read or OUT cannot be written.\n";
+}
+
+int runConvert(const ConvertOptions& options, std::FILE* errors)
+{
+    std::string bytes;
+    const sys::FileRead read = sys::readRegularFile(options.input, maxInputBytes, bytes);
+    if (read != sys::FileRead::Done)
+        return fail(errors, options.input + ": " + readProblem(read));
+    Warnings warnings(errors, options.quiet);
+    if (endsWith(options.output, ".lws"))
+        return convertScene(bytes, options, warnings, errors);
+    if (isFormOfType(bytes, "LWOB"))
+        return triangulateObject(bytes, options, errors);
+    return convertModel(options, warnings, errors);
+}

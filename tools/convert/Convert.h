@@ -1,0 +1,27 @@
+#pragma once
+// sarvelin-convert: turns what authors have into what the player reads well. An LWOB object is
+// triangulated; a model in any format the importer knows (OBJ, glTF, FBX, COLLADA, 3DS, PLY, STL,
+// LWO2, LWO3, ...) becomes an LWOB object; a scene (glTF, FBX, COLLADA, LWSC of any version)
+// becomes an LWSC 1 scene with its objects converted beside it. What the player cannot show is
+// one warning line per item.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct ConvertOptions {
+    std::string input;
+    std::string output;
+    bool quiet = false;
+    bool help = false;
+};
+
+// False, with the reason, for arguments that do not make a conversion.
+bool parseConvertOptions(const std::vector<std::string>& arguments, ConvertOptions& options,
+                         std::string& error);
+
+const char* convertHelpText();
+
+// Runs the conversion; warnings and the failure line go to errors. 0 on success, 1 on a file that
+// cannot be read or written, with the reason.
+int runConvert(const ConvertOptions& options, std::FILE* errors);

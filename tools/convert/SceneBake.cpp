@@ -1,0 +1,325 @@
+#include "tools/convert/SceneBake.h"
+
+#include "tools/convert/Placement.h"
+
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+// Frames past this are not baked: an hour of animation.
+constexpr int maxBakedFrames = 108000;
+
+// Linear interpolation of a key list at time t (ticks); keys are in time order.
+template <typename Key, typename Value, typename Mix>
+Value sampleKeys(const Key* keys, unsigned count, double t, Value fallback, Mix mix)
+{
+    if (count == 0 || !keys)
+        return fallback;
+    if (t <= keys[0].mTime)
+        return keys[0].mValue;
+    for (unsigned i = 1; i < count; ++i)
+        if (t < keys[i].mTime) {
+            const double span = keys[i].mTime - keys[i - 1].mTime;
+            const float share = span > 0.0 ? static_cast<float>((t - keys[i - 1].mTime) / span) : 0.0f;
+            return mix(keys[i - 1].mValue, keys[i].mValue, share);
+        }
+    return keys[count - 1].mValue;
+}
+
+class SceneBaker {
+public:
+    SceneBaker(const SourceScene& source, const std::string& output, BakedScene& scene, Warnings& warnings)
+        : source_(source), ai_(source.scene()), output_(output), scene_(scene), warnings_(warnings)
+    {
+    }
+
+    bool bake(std::string& reason);
+
+private:
+    void chooseAnimation();
+    aiMatrix4x4 localAt(const aiNode& node, double ticks) const;
+    void worldsAt(const aiNode& node, const aiMatrix4x4& parent, double ticks, int depth);
+    bool writeObjects(std::string& reason);
+    void bakeLights();
+    void bakeCamera();
+    std::string nameOf(const aiNode& node) const
+    {
+        return node.mName.length > 0 ? node.mName.C_Str() : "(unnamed)";
+    }
+
+    const SourceScene& source_;
+    const aiScene& ai_;
+    const std::string& output_;
+    BakedScene& scene_;
+    Warnings& warnings_;
+    const aiAnimation* animation_ = nullptr;
+    std::map<std::string, const aiNodeAnim*> channels_;
+    double ticksPerSecond_ = 25.0;
+    int frames_ = 1;
+    std::map<const aiNode*, std::vector<aiMatrix4x4>> worlds_;  // each node's world matrix per frame
+    std::vector<const aiNode*> nodes_;                           // in scene-graph order
+};
+
+void SceneBaker::chooseAnimation()
+{
+    if (ai_.mNumAnimations == 0 || !ai_.mAnimations[0])
+        return;
+    animation_ = ai_.mAnimations[0];
+    if (ai_.mNumAnimations > 1)
+        warnings_.add(std::to_string(ai_.mNumAnimations - 1) + " animations after the first, " +
+                      std::string(animation_->mName.C_Str()) + ", are dropped: a scene plays one motion");
+    ticksPerSecond_ = animation_->mTicksPerSecond > 0.0 ? animation_->mTicksPerSecond : 25.0;
+    for (unsigned i = 0; i < animation_->mNumChannels; ++i)
+        if (const aiNodeAnim* channel = animation_->mChannels[i])
+            channels_[channel->mNodeName.C_Str()] = channel;
+    if (animation_->mNumMorphMeshChannels > 0 || animation_->mNumMeshChannels > 0)
+        warnings_.add("animation " + std::string(animation_->mName.C_Str()) +
+                      ": its morph and mesh animation is dropped: objects keep their shape");
+    const double seconds = animation_->mDuration / ticksPerSecond_;
+    const double frames = std::isfinite(seconds) ? std::ceil(seconds * bakedFramesPerSecond - 1e-6) : 0.0;
+    if (frames > maxBakedFrames)
+        warnings_.add("animation " + std::string(animation_->mName.C_Str()) + " is cut to its first hour");
+    frames_ = static_cast<int>(std::clamp(frames, 1.0, static_cast<double>(maxBakedFrames)));
+}
+
+aiMatrix4x4 SceneBaker::localAt(const aiNode& node, double ticks) const
+{
+    const auto found = channels_.find(node.mName.C_Str());
+    if (found == channels_.end())
+        return node.mTransformation;
+    const aiNodeAnim& channel = *found->second;
+    aiVector3D scaling, position;
+    aiQuaternion rotation;
+    node.mTransformation.Decompose(scaling, rotation, position);
+    const auto lerp = [](const aiVector3D& a, const aiVector3D& b, float s) { return a + (b - a) * s; };
+    position = sampleKeys(channel.mPositionKeys, channel.mNumPositionKeys, ticks, position, lerp);
+    scaling = sampleKeys(channel.mScalingKeys, channel.mNumScalingKeys, ticks, scaling, lerp);
+    rotation = sampleKeys(channel.mRotationKeys, channel.mNumRotationKeys, ticks, rotation,
+                          [](const aiQuaternion& a, const aiQuaternion& b, float s) {
+                              aiQuaternion out;
+                              aiQuaternion::Interpolate(out, a, b, s);
+                              return out.Normalize();
+                          });
+    return aiMatrix4x4(scaling, rotation.Normalize(), position);
+}
+
+void SceneBaker::worldsAt(const aiNode& node, const aiMatrix4x4& parent, double ticks, int depth)
+{
+    if (depth > 1000)
+        return;
+    const aiMatrix4x4 world = parent * localAt(node, ticks);
+    std::vector<aiMatrix4x4>& frames = worlds_[&node];
+    if (frames.empty())
+        nodes_.push_back(&node);
+    frames.push_back(world);
+    for (unsigned i = 0; i < node.mNumChildren; ++i)
+        if (node.mChildren[i])
+            worldsAt(*node.mChildren[i], world, ticks, depth + 1);
+}
+
+bool SceneBaker::writeObjects(std::string& reason)
+{
+    namespace fs = std::filesystem;
+    const TextureFolder textures = textureFolderBeside(output_);
+
+    std::map<unsigned, std::string> fileOfMesh;     // a mesh that several nodes use is written once
+    for (const aiNode* node : nodes_) {
+        for (unsigned m = 0; m < node->mNumMeshes; ++m) {
+            const unsigned mesh = node->mMeshes[m];
+            if (mesh >= ai_.mNumMeshes)
+                continue;
+            if (!fileOfMesh.count(mesh)) {
+                Model model;
+                PlacedMesh placed{mesh, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+                std::string why;
+                if (!buildModel(source_, {placed}, textures, model, warnings_, why)) {
+                    warnings_.add("node " + nameOf(*node) + ": a mesh is left out: " + why);
+                    fileOfMesh[mesh] = "";
+                    continue;
+                }
+                const std::string file = textures.prefix + "-" + std::to_string(mesh + 1) + ".lwo";
+                std::ofstream object(fs::path(textures.onDisk) / file, std::ios::binary | std::ios::trunc);
+                const std::string bytes = writeModelLwob(model);
+                object.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                if (!object.flush()) {
+                    reason = (fs::path(textures.onDisk) / file).string() + ": cannot write the object";
+                    return false;
+                }
+                fileOfMesh[mesh] = textures.asNamed + file;
+            }
+            if (fileOfMesh[mesh].empty())
+                continue;
+            BakedObject object;
+            object.path = fileOfMesh[mesh];
+            bool sheared = false;
+            const std::vector<aiMatrix4x4>& worlds = worlds_[node];
+            for (int frame = 0; frame <= frames_; ++frame) {
+                bool shearedHere = false;
+                BakedKey key = objectKey(worlds[static_cast<size_t>(frame)], frame, shearedHere);
+                sheared = sheared || shearedHere;
+                if (!object.motion.empty())
+                    keepAnglesNear(key, object.motion.back());
+                object.motion.push_back(key);
+            }
+            if (sheared)
+                warnings_.add("node " + nameOf(*node) + ": its parents' uneven scale skews it, which a key cannot "
+                              "hold: it keeps the lengths of its axes but not their angle");
+            object.motion = withoutStillKeys(object.motion);
+            scene_.objects.push_back(std::move(object));
+        }
+    }
+    if (scene_.objects.empty()) {
+        reason = "no meshes to convert";
+        return false;
+    }
+    return true;
+}
+
+void SceneBaker::bakeLights()
+{
+    // How far a distant light is placed: far beyond every object of the scene.
+    double far = 1.0;
+    for (const BakedObject& object : scene_.objects)
+        for (const BakedKey& key : object.motion)
+            for (double c : key.position)
+                far = std::max(far, std::fabs(c));
+    far *= 1000.0;
+
+    for (unsigned i = 0; i < ai_.mNumLights; ++i) {
+        const aiLight* light = ai_.mLights[i];
+        if (!light)
+            continue;
+        const std::string name = light->mName.length > 0 ? light->mName.C_Str() : "Light" + std::to_string(i + 1);
+        const aiColor3D colour = light->mColorDiffuse;
+        const float brightest = std::max({colour.r, colour.g, colour.b});
+        if (light->mType == aiLightSource_AMBIENT) {
+            if (brightest > 0.0f) {
+                for (int c = 0; c < 3; ++c)
+                    scene_.ambient[c] = 255.0 * (&colour.r)[c] / brightest;
+                scene_.ambientIntensity = std::min(1.0f, brightest);
+            }
+            continue;
+        }
+        BakedLight baked;
+        baked.name = name;
+        for (char& c : baked.name)
+            if (std::isspace(static_cast<unsigned char>(c)))
+                c = '_';
+        if (brightest > 0.0f)
+            for (int c = 0; c < 3; ++c)
+                baked.color[c] = 255.0 * (&colour.r)[c] / brightest;
+        baked.intensity = std::clamp(static_cast<double>(brightest), 0.0, 1.0);
+        if (light->mType == aiLightSource_DIRECTIONAL)
+            warnings_.add("light " + name + ": a distant light is placed as a point light far along its direction");
+        else if (light->mType == aiLightSource_SPOT)
+            warnings_.add("light " + name + ": a spot light shines as a point light: its cone is dropped");
+        else if (light->mType != aiLightSource_POINT)
+            warnings_.add("light " + name + ": an area light shines as a point light from its centre");
+
+        const aiNode* node = ai_.mRootNode->FindNode(light->mName);
+        const auto worlds = node ? worlds_.find(node) : worlds_.end();
+        for (int frame = 0; frame <= frames_; ++frame) {
+            const aiMatrix4x4 world = worlds != worlds_.end() ? worlds->second[static_cast<size_t>(frame)] : aiMatrix4x4();
+            aiVector3D at = world * light->mPosition;
+            if (light->mType == aiLightSource_DIRECTIONAL) {
+                aiVector3D towards = aiMatrix3x3(world) * light->mDirection;
+                towards.NormalizeSafe();
+                at = aiVector3D(0, 0, 0) - towards * static_cast<float>(far);
+            }
+            BakedKey key;
+            key.frame = frame;
+            key.position = {at.x, at.y, -at.z};
+            baked.motion.push_back(key);
+        }
+        baked.motion = withoutStillKeys(baked.motion);
+        scene_.lights.push_back(std::move(baked));
+    }
+}
+
+void SceneBaker::bakeCamera()
+{
+    const aiCamera* camera = ai_.mNumCameras > 0 ? ai_.mCameras[0] : nullptr;
+    if (ai_.mNumCameras > 1)
+        warnings_.add(std::to_string(ai_.mNumCameras - 1) + " cameras after the first are dropped: a scene has one");
+    if (!camera) {
+        // No camera: one on the -z side (the source's +z, its front) that sees every object's place.
+        double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (const BakedObject& object : scene_.objects)
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], object.motion.front().position[static_cast<size_t>(axis)]);
+                high[axis] = std::max(high[axis], object.motion.front().position[static_cast<size_t>(axis)]);
+            }
+        const double radius = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2], 2.0});
+        BakedKey key;
+        key.position = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, low[2] - 2.0 * radius};
+        scene_.camera = {key};
+        warnings_.add("the scene has no camera: one is placed in front of it, looking at its objects");
+        return;
+    }
+    const std::string name = camera->mName.C_Str();
+    if (camera->mOrthographicWidth > 0.0f)
+        warnings_.add("camera " + name + ": its orthographic view is drawn in perspective");
+    // The vertical field of view, shown on the player's 4:3 screen: the focal length is
+    // width x zoom / 3.23 pixels and half the height (3/8 of the width) spans half the field.
+    // The importers give the whole horizontal field as the vertical one times the aspect.
+    const double aspect = camera->mAspect > 0.0f ? camera->mAspect : 4.0 / 3.0;
+    const double verticalField = camera->mHorizontalFOV > 0.0f ? camera->mHorizontalFOV / aspect : 0.8;
+    const double halfHeightTangent = std::tan(std::min(verticalField, 3.1) / 2);
+    scene_.zoomFactor = halfHeightTangent > 0.0 ? 3.23 * 0.375 / halfHeightTangent : 3.2;
+    // glTF places a camera at its node's origin; assimp's reader of it copies the node's
+    // translation into the camera's own position as well, which would count it twice.
+    const std::string extension = std::filesystem::path(source_.path()).extension().string();
+    const bool atNodeOrigin = extension == ".gltf" || extension == ".glb" || extension == ".GLTF" ||
+                              extension == ".GLB";
+    const aiVector3D cameraPosition = atNodeOrigin ? aiVector3D(0, 0, 0) : camera->mPosition;
+
+    const aiNode* node = ai_.mRootNode->FindNode(camera->mName);
+    const auto worlds = node ? worlds_.find(node) : worlds_.end();
+    for (int frame = 0; frame <= frames_; ++frame) {
+        const aiMatrix4x4 world = worlds != worlds_.end() ? worlds->second[static_cast<size_t>(frame)] : aiMatrix4x4();
+        const aiMatrix3x3 turn(world);
+        BakedKey key = cameraKey(world * cameraPosition, turn * camera->mLookAt, turn * camera->mUp, frame);
+        if (!scene_.camera.empty())
+            keepAnglesNear(key, scene_.camera.back());
+        scene_.camera.push_back(key);
+    }
+    scene_.camera = withoutStillKeys(scene_.camera);
+}
+
+bool SceneBaker::bake(std::string& reason)
+{
+    chooseAnimation();
+    for (int frame = 0; frame <= frames_; ++frame) {
+        const double ticks = frame / bakedFramesPerSecond * ticksPerSecond_;
+        worldsAt(*ai_.mRootNode, aiMatrix4x4(), ticks, 0);
+    }
+    scene_.lastFrame = frames_;
+    if (!writeObjects(reason))
+        return false;
+    bakeLights();
+    bakeCamera();
+    if (scene_.lights.empty()) {
+        BakedLight light;
+        light.name = "CameraLight";
+        BakedKey key = scene_.camera.front();
+        key.heading = key.pitch = key.bank = 0.0;
+        light.motion = {key};
+        scene_.lights.push_back(light);
+        warnings_.add("the scene has no light: a white light is placed at the camera");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool bakeScene(const SourceScene& source, const std::string& output, BakedScene& scene, Warnings& warnings,
+               std::string& reason)
+{
+    return SceneBaker(source, output, scene, warnings).bake(reason);
+}

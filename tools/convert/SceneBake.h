@@ -1,0 +1,20 @@
+#pragma once
+// A scene of another format (glTF, FBX, COLLADA, LightWave scenes of every version, through
+// assimp) baked into an LWSC 1 scene: every mesh an object of its own, written beside the scene
+// file, placed by keys in world space at every frame (30 frames a second) with its parents and
+// animation evaluated; the first camera with its zoom from its field of view; lights as point
+// lights at their positions; each loss one warning naming the item.
+
+#include "tools/convert/ModelImport.h"
+#include "tools/convert/SceneFile.h"
+#include "tools/convert/Warnings.h"
+
+#include <string>
+
+// The frames a second of the scenes the converter writes, LightWave's own.
+constexpr double bakedFramesPerSecond = 30.0;
+
+// Bakes the source into scene and writes its objects into the folder of output (the scene file's
+// path); false, with the reason, when there is nothing to draw or an object cannot be written.
+bool bakeScene(const SourceScene& source, const std::string& output, BakedScene& scene, Warnings& warnings,
+               std::string& reason);

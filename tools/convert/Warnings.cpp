@@ -1,0 +1,8 @@
+#include "tools/convert/Warnings.h"
+
+void Warnings::add(const std::string& line)
+{
+    lines_.push_back(line);
+    if (!quiet_ && out_)
+        std::fprintf(out_, "sarvelin-convert: warning: %s\n", line.c_str());
+}

@@ -1,0 +1,23 @@
+// sarvelin-convert: models and scenes of today's tools into the LightWave 5 files the player reads.
+
+#include "tools/convert/Convert.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    ConvertOptions options;
+    std::string error;
+    if (!parseConvertOptions(arguments, options, error)) {
+        std::fprintf(stderr, "sarvelin-convert: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(convertHelpText(), stdout);
+        return 0;
+    }
+    return runConvert(options, stderr);
+}
