@@ -4,6 +4,7 @@
 // file they name is looked for and read (pictures decoded, keymaps parsed, scenes and objects read),
 // nothing is loaded onto a device.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ struct CheckOptions {
     std::string scriptFile;     // empty: the built-in script
     std::string folder;         // the show's folder (holding data\...); empty: the current folder
     bool help = false;
+
+    // The chart of the whole show, written as PNG or SVG when a file is given.
+    std::string timelineFile;
+    int32_t timelineWidth = 1600;
 };
 
 // False, with the reason in *error, for an unknown option or a missing value.
