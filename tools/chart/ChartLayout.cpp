@@ -168,11 +168,18 @@ void drawEvents(Painter& painter, const ShowTimeline& timeline, const ChartMarks
         painter.trackRect(left, top, right, bottom, color);
         if (event.blendEnd > event.start)
             painter.trackRect(left, top, std::min(right, std::round(view.xOf(event.blendEnd))), bottom, blendColor);
-        const double textLeft = std::max(left, view.left) + 3.0;
-        const double room = (event.end > event.start ? std::min(right, view.right) : view.right) - textLeft;
-        const double textX = event.end > event.start ? textLeft : right + 3.0;
-        painter.label(textX, painter.textTop(geometry.rowTop(event.row)), event.end > event.start ? room : 
-                      std::min(room, geometry.characterWidth * 12.0), labelColor, event.label);
+        const double textTop = painter.textTop(geometry.rowTop(event.row));
+        if (event.end > event.start) {
+            const double textLeft = std::max(left, view.left) + 3.0;
+            painter.label(textLeft, textTop, std::min(right, view.right) - textLeft, labelColor, event.label);
+            continue;
+        }
+        // A moment's label stands right of its mark, or left of it where the track ends first.
+        const double width = std::min(event.label.size(), size_t{12}) * geometry.characterWidth + 1.0;
+        if (right + 3.0 + width <= view.right)
+            painter.label(right + 3.0, textTop, width, labelColor, event.label);
+        else
+            painter.label(std::max(view.left, left - 3.0 - width), textTop, width, labelColor, event.label);
     }
 }
 

@@ -98,6 +98,29 @@ TEST(ChartLayout, ViewsZoomAboutTheTickUnderTheMouseAndStayInsideTheShow)
         << "no further in than a tick";
 }
 
+TEST(ChartLayout, TheBeatGridMarksEveryBeatAndEveryFourthBrighter)
+{
+    const ShowTimeline timeline = readShowTimeline(normaliseScriptText("exit 100\n"));
+    const ChartGeometry geometry = chartGeometry(0, 600, 12, 7.0f);
+    ChartMarks marks;
+    marks.beatsPerMinute = 120.0;       // a beat every 10 ticks
+    marks.beatOffset = 5.0;
+    // Four pixels a tick from column 100.
+    const ChartPicture picture = layoutChart(timeline, nullptr, geometry, {0.0, 100.0, 100.0, 500.0}, marks);
+    std::vector<int> beats;
+    std::vector<int> bars;
+    for (const ChartRect& rect : picture.rects) {
+        if (rect.right - rect.left != 1.0f || rect.top != geometry.waveformTop())
+            continue;
+        if (rect.color == 0x28FFFFFFu)
+            beats.push_back(static_cast<int>(rect.left));
+        else if (rect.color == 0x60FFFFFFu)
+            bars.push_back(static_cast<int>(rect.left));
+    }
+    EXPECT_EQ(bars, (std::vector<int>{120, 280, 440}));      // ticks 5, 45, 85
+    EXPECT_EQ(beats, (std::vector<int>{160, 200, 240, 320, 360, 400, 480}));
+}
+
 class ChartDrawing : public ::testing::Test {
 protected:
     void SetUp() override { inside = std::make_unique<InFolder>(folder.path()); }
