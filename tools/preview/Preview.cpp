@@ -78,7 +78,6 @@ std::unique_ptr<Preview> Preview::open(const PreviewOptions& options, std::strin
     preview->window_->show();
     preview->overlayReady_ = preview->overlay_.create(preview->graphics_.device, options.width, options.height);
     preview->stripReady_ = preview->strip_.create(preview->graphics_.device, options.width, options.height);
-    preview->stripShown_ = options.timeline;
     Preview* const self = preview.get();
     // The show's millisecond clock follows the preview's tick.
     sys::setMillisecondSource([self] { return static_cast<uint32_t>(static_cast<int64_t>(self->tick_ * 50.0)); });
@@ -139,6 +138,7 @@ bool Preview::start(std::string* error)
     noteFileTimes();
     readBookmarksFile();
     strip_.showWhole(show_->timeline.endTick);
+    showTimeline(options_.timeline);
     seek(options_.from);
     lastReading_ = RealClock::now();
     countBegan_ = lastReading_;
@@ -228,6 +228,7 @@ bool Preview::reload()
     waveform_.reset();
     if (!sameLength)
         strip_.showWhole(show_->timeline.endTick);
+    showTimeline(stripShown_);
     seek(tick_);
     noteFileTimes();
     readBookmarksFile();
@@ -249,7 +250,7 @@ bool Preview::readFrame(FrameImage& image, bool withTimeline)
     image.resize(options_.width, options_.height);
     if (!withTimeline || !stripReady_)
         return readBackBuffer(backBuffer_, image);
-    showTimeline(true);
+    makeWaveform();
     strip_.draw(show_->timeline, waveform_.get(), chartMarks());
     const bool read = readBackBuffer(backBuffer_, image);
     strip_.restore();

@@ -125,6 +125,8 @@ private:
     void noteFileTimes();
     void holdMusicWhilePaused();
     void readBookmarksFile();
+    // Decodes the show's sound for the strip, once after each load.
+    void makeWaveform();
     void setLoopEdge(bool start);
     // The event the mouse is over, null for none.
     const ChartEvent* hoveredEvent() const;

@@ -13,12 +13,18 @@
 void Preview::showTimeline(bool shown)
 {
     stripShown_ = shown && stripReady_;
-    if (stripShown_ && !waveform_) {
-        std::string problem;
-        waveform_ = std::make_unique<Waveform>(showWaveform(timeline(), &problem));
-        if (!problem.empty())
-            std::fprintf(stderr, "sarvelin-preview: the waveform: %s\n", problem.c_str());
-    }
+    if (stripShown_)
+        makeWaveform();
+}
+
+void Preview::makeWaveform()
+{
+    if (waveform_)
+        return;
+    std::string problem;
+    waveform_ = std::make_unique<Waveform>(showWaveform(timeline(), &problem));
+    if (!problem.empty())
+        std::fprintf(stderr, "sarvelin-preview: the waveform: %s\n", problem.c_str());
 }
 
 void Preview::toBackBuffer(int* x, int* y) const
@@ -39,6 +45,7 @@ void Preview::toBackBuffer(int* x, int* y) const
 
 void Preview::mouse(const win::MouseEvent& event)
 {
+    const int32_t movedBy = event.x - mouseX_;
     mouseX_ = event.x;
     mouseY_ = event.y;
     if (!stripShown_)
@@ -60,6 +67,8 @@ void Preview::mouse(const win::MouseEvent& event)
         panDragging_ = panDragging_ && event.button != win::MouseButton::Right;
         break;
     case win::MouseAction::Move:
+        if (panDragging_)
+            strip_.pan(-movedBy, endTick);      // the chart follows the mouse
         if (seekDragging_)
             seek(std::round(strip_.tickAt(std::clamp(event.x, static_cast<int32_t>(strip_.view().left),
                                                      static_cast<int32_t>(strip_.view().right)))));

@@ -422,6 +422,32 @@ TEST_F(PreviewSeek, HoveringAnEventNamesItsScriptLine)
     EXPECT_EQ(preview->eventPlace(), "show.txt:7") << "the texture turn, which started last";
 }
 
+TEST_F(PreviewSeek, TheWheelZoomsAboutTheMouseAndARightDragPans)
+{
+    const TimelineStrip& strip = preview->strip();
+    const int y = strip.geometry().rowTop(ChartRow::Scenes) + 1;
+    const int x = static_cast<int>(strip.view().xOf(70.0));
+    const double whole = strip.view().to - strip.view().from;
+    const auto send = [&](win::MouseAction action, win::MouseButton button, int at, int wheel = 0) {
+        preview->mouse({action, button, at, y, wheel});
+    };
+    send(win::MouseAction::Wheel, win::MouseButton::None, x, 2);
+    EXPECT_DOUBLE_EQ(strip.view().to - strip.view().from, whole) << "the strip is hidden";
+
+    preview->showTimeline(true);
+    const double underMouse = strip.tickAt(x);
+    send(win::MouseAction::Wheel, win::MouseButton::None, x, 2);
+    EXPECT_NEAR(strip.view().to - strip.view().from, whole * 0.64, 1e-9) << "two clicks in";
+    EXPECT_NEAR(strip.tickAt(x), underMouse, 1e-9) << "the tick under the mouse stays";
+
+    const double before = preview->tick();
+    send(win::MouseAction::Down, win::MouseButton::Right, x);
+    send(win::MouseAction::Move, win::MouseButton::None, x + 10);
+    send(win::MouseAction::Up, win::MouseButton::Right, x + 10);
+    EXPECT_NEAR(strip.tickAt(x + 10), underMouse, 1e-9) << "the chart follows the mouse";
+    EXPECT_DOUBLE_EQ(preview->tick(), before) << "a pan does not seek";
+}
+
 TEST_F(PreviewSeek, ALoopPlaysItsRangeAgainAndAgainWithTheMusicInStep)
 {
     // Across the music switch at 100: each wrap goes back to the first stream.
