@@ -3,11 +3,13 @@
 // and the playhead, laid out, drawn over the back buffer with what it covers copied aside, and
 // put back after.
 //
-//   BM_StripFrame    layout, drawing and putting back, waited for on the device
-//   BM_StripLayout   the layout alone, on the processor
-//   BM_WaitOnly      waiting for an idle device, which BM_StripFrame also pays twice
+//   BM_StripFrame    a frame of play: the kept chart copied in, the playhead drawn, what the
+//                    strip covered put back; waited for on the device
+//   BM_StripRedraw   the same when the whole chart is drawn anew, as while zooming or panning
+//   BM_StripLayout   the layout of the whole chart alone, on the processor
+//   BM_WaitOnly      waiting for an idle device, which the first two also pay twice
 //
-// The strip's own cost is BM_StripFrame less twice BM_WaitOnly.
+// The strip's own cost is BM_StripFrame (or BM_StripRedraw) less twice BM_WaitOnly.
 
 #include "app/DeviceSetup.h"
 #include "bench/DeviceWait.h"
@@ -57,7 +59,8 @@ struct StripBench {
     void finish() { waitForDrawing(graphics.device); }
 };
 
-void BM_StripFrame(benchmark::State& state)
+// Frames of play; with redraw, every frame's range moves as while panning.
+void stripFrames(benchmark::State& state, bool redraw)
 {
     StripBench bench;
     TimelineStrip strip;
@@ -66,16 +69,30 @@ void BM_StripFrame(benchmark::State& state)
         return;
     }
     strip.showWhole(bench.timeline.endTick);
+    strip.zoom(Width / 2, 1, bench.timeline.endTick);
     int64_t frame = 0;
     for (auto _ : state) {
         bench.marks.playhead = static_cast<double>(frame++ % bench.timeline.endTick);
+        if (redraw)
+            strip.pan(frame % 2 ? 1 : -1, bench.timeline.endTick);
         strip.draw(bench.timeline, &bench.waveform, bench.marks);
         bench.finish();
         strip.restore();
         bench.finish();
     }
 }
+
+void BM_StripFrame(benchmark::State& state)
+{
+    stripFrames(state, false);
+}
 BENCHMARK(BM_StripFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StripRedraw(benchmark::State& state)
+{
+    stripFrames(state, true);
+}
+BENCHMARK(BM_StripRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StripLayout(benchmark::State& state)
 {

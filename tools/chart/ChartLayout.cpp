@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t backgroundColor = 0xE0101418u;
+constexpr uint32_t backgroundColor = 0xFF101418u;     // opaque: the chart never depends on what is under it
 constexpr uint32_t nameColumnColor = 0xF00A0C10u;
 constexpr uint32_t nameColor = 0xFFA8B0BCu;
 constexpr uint32_t separatorColor = 0x30FFFFFFu;
@@ -183,6 +183,11 @@ void drawEvents(Painter& painter, const ShowTimeline& timeline, const ChartMarks
     }
 }
 
+void drawPlayhead(Painter& painter, const ChartGeometry& geometry, double tick)
+{
+    painter.line(tick, geometry.top, geometry.top + geometry.height(), playheadColor, 2.0);
+}
+
 void drawMarks(Painter& painter, const ChartMarks& marks, const ChartGeometry& geometry, const ChartView& view)
 {
     const double top = geometry.top;
@@ -201,7 +206,7 @@ void drawMarks(Painter& painter, const ChartMarks& marks, const ChartGeometry& g
                           bookmark.name);
     }
     if (marks.playhead >= 0.0)
-        painter.line(marks.playhead, top, bottom, playheadColor, 2.0);
+        drawPlayhead(painter, geometry, marks.playhead);
 }
 
 }  // namespace
@@ -222,6 +227,25 @@ ChartGeometry chartGeometry(int32_t top, int32_t width, int32_t textHeight, floa
     // Room for the longest row name and a margin, but never more than a fifth of the width.
     geometry.nameWidth = std::min(width / 5, static_cast<int32_t>(std::ceil(geometry.characterWidth * 18.0f)));
     return geometry;
+}
+
+bool sameMarksBesidesPlayhead(const ChartMarks& a, const ChartMarks& b)
+{
+    const auto sameBookmarks = [](const std::vector<Bookmark>& x, const std::vector<Bookmark>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](const Bookmark& p, const Bookmark& q) { return p.tick == q.tick && p.name == q.name; });
+    };
+    return a.hasLoop == b.hasLoop && a.loopStart == b.loopStart && a.loopEnd == b.loopEnd &&
+           a.looping == b.looping && sameBookmarks(a.bookmarks, b.bookmarks) && a.highlighted == b.highlighted &&
+           a.beatsPerMinute == b.beatsPerMinute && a.beatOffset == b.beatOffset;
+}
+
+ChartPicture layoutPlayhead(const ChartGeometry& geometry, const ChartView& view, double tick)
+{
+    ChartPicture picture;
+    Painter painter(picture, geometry, view);
+    drawPlayhead(painter, geometry, tick);
+    return picture;
 }
 
 WaveformBar waveformBar(const ChartGeometry& geometry, double peak)

@@ -79,6 +79,13 @@ struct ChartMarks {
 ChartPicture layoutChart(const ShowTimeline& timeline, const Waveform* waveform, const ChartGeometry& geometry,
                          const ChartView& view, const ChartMarks& marks);
 
+// The playhead alone, as layoutChart draws it: for a chart drawn once and kept while only the
+// playhead moves.
+ChartPicture layoutPlayhead(const ChartGeometry& geometry, const ChartView& view, double tick);
+
+// Whether two sets of marks draw the same, the playhead aside.
+bool sameMarksBesidesPlayhead(const ChartMarks& a, const ChartMarks& b);
+
 // The rows of pixels the waveform's bar in the column fills, for a peak from 0 to 1.
 struct WaveformBar {
     float top = 0.0f;

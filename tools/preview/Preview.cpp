@@ -226,6 +226,7 @@ bool Preview::reload()
     show_ = std::move(fresh);
     lastError_.clear();
     waveform_.reset();
+    strip_.forgetDrawnChart();
     if (!sameLength)
         strip_.showWhole(show_->timeline.endTick);
     showTimeline(stripShown_);

@@ -23,6 +23,7 @@ void Preview::makeWaveform()
         return;
     std::string problem;
     waveform_ = std::make_unique<Waveform>(showWaveform(timeline(), &problem));
+    strip_.forgetDrawnChart();
     if (!problem.empty())
         std::fprintf(stderr, "sarvelin-preview: the waveform: %s\n", problem.c_str());
 }

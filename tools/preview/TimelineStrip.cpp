@@ -3,10 +3,34 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+bool sameView(const ChartView& a, const ChartView& b)
+{
+    return a.from == b.from && a.to == b.to && a.left == b.left && a.right == b.right;
+}
+
+// A surface of a texture the device can draw into and copy to and from on its own side.
+bool makeDeviceSurface(gfx::Device* device, uint32_t width, uint32_t height, gfx::Texture** texture,
+                       gfx::Surface** surface)
+{
+    gfx::DisplayMode mode;
+    device->displayMode(&mode);
+    return !gfx::failed(device->createTexture(width, height, 1, gfx::UsageRenderTarget, mode.format,
+                                              gfx::Pool::Default, texture)) &&
+           !gfx::failed((*texture)->surfaceLevel(0, surface));
+}
+
+}  // namespace
+
 TimelineStrip::~TimelineStrip()
 {
-    if (saved_)
-        saved_->release();
+    for (gfx::Surface* surface : {saved_, chart_})
+        if (surface)
+            surface->release();
+    for (gfx::Texture* texture : {savedTexture_, chartTexture_})
+        if (texture)
+            texture->release();
 }
 
 bool TimelineStrip::create(gfx::Device* device, int32_t screenWidth, int32_t screenHeight)
@@ -19,10 +43,10 @@ bool TimelineStrip::create(gfx::Device* device, int32_t screenWidth, int32_t scr
     geometry_.rowHeight = std::max(3, std::min(geometry_.rowHeight, screenHeight / 2 / ChartGeometry::rows));
     geometry_.top = screenHeight - geometry_.height();
     view_ = geometry_.wholeView(1.0);
-    gfx::DisplayMode mode;
-    device->displayMode(&mode);
-    return !gfx::failed(device->createImageSurface(static_cast<uint32_t>(screenWidth),
-                                                   static_cast<uint32_t>(geometry_.height()), mode.format, &saved_));
+    const auto width = static_cast<uint32_t>(screenWidth);
+    const auto height = static_cast<uint32_t>(geometry_.height());
+    return makeDeviceSurface(device, width, height, &savedTexture_, &saved_) &&
+           makeDeviceSurface(device, width, height, &chartTexture_, &chart_);
 }
 
 void TimelineStrip::showWhole(double endTick)
@@ -70,11 +94,29 @@ void TimelineStrip::draw(const ShowTimeline& timeline, const Waveform* waveform,
     if (gfx::failed(device_->renderTarget(&backBuffer)))
         return;
     const gfx::Rect band{0, geometry_.top, geometry_.width, geometry_.top + geometry_.height()};
+    const gfx::Rect kept{0, 0, geometry_.width, geometry_.height()};
     const gfx::Point origin{0, 0};
+    const gfx::Point bandOrigin{0, geometry_.top};
     device_->copyRects(backBuffer, &band, 1, saved_, &origin);
-    backBuffer->release();
     covered_ = true;
-    painter_.draw(layoutChart(timeline, waveform, geometry_, view_, marks));
+
+    ChartMarks still = marks;
+    still.playhead = -1.0;
+    if (chartKept_ && keptTimeline_ == &timeline && keptWaveform_ == waveform && sameView(keptView_, view_) &&
+        sameMarksBesidesPlayhead(keptMarks_, still)) {
+        device_->copyRects(chart_, &kept, 1, backBuffer, &bandOrigin);
+    } else {
+        painter_.draw(layoutChart(timeline, waveform, geometry_, view_, still));
+        device_->copyRects(backBuffer, &band, 1, chart_, &origin);
+        chartKept_ = true;
+        keptTimeline_ = &timeline;
+        keptWaveform_ = waveform;
+        keptView_ = view_;
+        keptMarks_ = std::move(still);
+    }
+    backBuffer->release();
+    if (marks.playhead >= 0.0)
+        painter_.draw(layoutPlayhead(geometry_, view_, marks.playhead));
 }
 
 void TimelineStrip::restore()

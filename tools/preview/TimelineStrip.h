@@ -4,6 +4,12 @@
 // before drawing and puts them back after the frame is presented, so that no frame of the show
 // ever holds it. It keeps the range it shows, which the wheel zooms and a right drag pans, and
 // tells which tick and which event lie under a pixel.
+//
+// Drawing the whole chart costs many draws; while the show plays only the playhead moves. So the
+// chart without its playhead is kept in a surface of its own once drawn, and each frame copies it
+// over the back buffer and draws the playhead; it is drawn anew only when the range, the marks,
+// the timeline or the waveform change. The chart is opaque, so the copy is the same over any
+// frame of the show.
 
 #include "platform/gfx/Device.h"
 #include "tools/chart/ChartLayout.h"
@@ -44,14 +50,28 @@ public:
 
     // Copies aside the rows the strip covers and draws it over the back buffer.
     void draw(const ShowTimeline& timeline, const Waveform* waveform, const ChartMarks& marks);
+    // The next draw draws the whole chart anew (a new timeline or waveform, even at the address
+    // of the last).
+    void forgetDrawnChart() { chartKept_ = false; }
     // Puts back what the last draw covered.
     void restore();
 
 private:
     gfx::Device* device_ = nullptr;
     ChartPainter painter_;
-    gfx::Surface* saved_ = nullptr;
+    // Both kept on the device, so that copies to and from the back buffer never wait for it.
+    gfx::Texture* savedTexture_ = nullptr;
+    gfx::Surface* saved_ = nullptr;         // what the strip covers of the back buffer
+    gfx::Texture* chartTexture_ = nullptr;
+    gfx::Surface* chart_ = nullptr;         // the chart as last drawn, without its playhead
     ChartGeometry geometry_;
     ChartView view_;
     bool covered_ = false;
+
+    // What the kept chart was drawn from.
+    bool chartKept_ = false;
+    const ShowTimeline* keptTimeline_ = nullptr;
+    const Waveform* keptWaveform_ = nullptr;
+    ChartView keptView_;
+    ChartMarks keptMarks_;
 };
