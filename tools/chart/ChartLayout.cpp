@@ -145,9 +145,33 @@ void drawBeats(Painter& painter, const ChartMarks& marks, const ChartGeometry& g
     }
 }
 
+// The columns each row's labels already take, so that a label never runs over another.
+class LabelRoom {
+public:
+    // True, and the columns taken, when the label's columns are free in its row.
+    bool take(ChartRow row, double left, double right)
+    {
+        std::vector<std::pair<double, double>>& taken = taken_[static_cast<size_t>(row)];
+        for (const auto& [from, to] : taken)
+            if (left < to && right > from)
+                return false;
+        taken.emplace_back(left, right);
+        return true;
+    }
+
+private:
+    std::vector<std::pair<double, double>> taken_[chartRowCount];
+};
+
 void drawEvents(Painter& painter, const ShowTimeline& timeline, const ChartMarks& marks,
                 const ChartGeometry& geometry, const ChartView& view)
 {
+    LabelRoom room;
+    const auto label = [&](const ChartEvent& event, double x, double width) {
+        const double used = std::min(width, event.label.size() * static_cast<double>(geometry.characterWidth));
+        if (used >= geometry.characterWidth && room.take(event.row, x, x + used))
+            painter.label(x, painter.textTop(geometry.rowTop(event.row)), width, labelColor, event.label);
+    };
     int32_t sceneIndex = 0;
     for (const ChartEvent& event : timeline.events) {
         const auto row = static_cast<int32_t>(event.row);
@@ -168,18 +192,14 @@ void drawEvents(Painter& painter, const ShowTimeline& timeline, const ChartMarks
         painter.trackRect(left, top, right, bottom, color);
         if (event.blendEnd > event.start)
             painter.trackRect(left, top, std::min(right, std::round(view.xOf(event.blendEnd))), bottom, blendColor);
-        const double textTop = painter.textTop(geometry.rowTop(event.row));
         if (event.end > event.start) {
             const double textLeft = std::max(left, view.left) + 3.0;
-            painter.label(textLeft, textTop, std::min(right, view.right) - textLeft, labelColor, event.label);
+            label(event, textLeft, std::min(right, view.right) - textLeft);
             continue;
         }
         // A moment's label stands right of its mark, or left of it where the track ends first.
         const double width = std::min(event.label.size(), size_t{12}) * geometry.characterWidth + 1.0;
-        if (right + 3.0 + width <= view.right)
-            painter.label(right + 3.0, textTop, width, labelColor, event.label);
-        else
-            painter.label(std::max(view.left, left - 3.0 - width), textTop, width, labelColor, event.label);
+        label(event, right + 3.0 + width <= view.right ? right + 3.0 : std::max(view.left, left - 3.0 - width), width);
     }
 }
 
@@ -225,7 +245,7 @@ ChartGeometry chartGeometry(int32_t top, int32_t width, int32_t textHeight, floa
     geometry.rowHeight = geometry.textHeight + 4;
     geometry.characterWidth = std::max(characterWidth, 1.0f);
     // Room for the longest row name and a margin, but never more than a fifth of the width.
-    geometry.nameWidth = std::min(width / 5, static_cast<int32_t>(std::ceil(geometry.characterWidth * 18.0f)));
+    geometry.nameWidth = std::min(width / 5, static_cast<int32_t>(std::ceil(geometry.characterWidth * 20.0f)));
     return geometry;
 }
 
