@@ -2,6 +2,7 @@
 // again as it stands and filled and drawn as the batches submit it, a full-screen textured quad,
 // and the one-pixel read-back round trip of the lens-flare probe.
 
+#include "bench/DeviceWait.h"
 #include "platform/gfx/gl/GlAdapter.h"
 
 #include <benchmark/benchmark.h>
@@ -52,18 +53,7 @@ struct Bench {
         std::memcpy(memory, vertices.data(), vertices.size() * sizeof(Vertex));
         buffer->unlock();
     }
-    // Reading one pixel back waits for the drawing before it: the figure includes the draw.
-    void finish()
-    {
-        gfx::Surface* target = nullptr;
-        device->renderTarget(&target);
-        gfx::LockedRect locked;
-        const gfx::Rect one = {0, 0, 1, 1};
-        target->lockRect(&locked, &one, gfx::LockReadOnly);
-        benchmark::DoNotOptimize(locked.bits);
-        target->unlockRect();
-        target->release();
-    }
+    void finish() { waitForDrawing(device); }
     ~Bench()
     {
         if (buffer)

@@ -17,6 +17,7 @@
 //
 // (one command line).
 
+#include "bench/DeviceWait.h"
 #include "pipeline/SceneRenderer.h"
 #include "pipeline/VertexBatch.h"
 #include "platform/gfx/gl/GlAdapter.h"
@@ -210,19 +211,7 @@ struct GlBench {
         if (adapter != nullptr)
             adapter->release();
     }
-    // Reading one pixel back waits for the drawing before it.
-    void finish()
-    {
-        gfx::Surface* target = nullptr;
-        device->renderTarget(&target);
-        gfx::LockedRect locked;
-        const gfx::Rect one{0, 0, 1, 1};
-        if (!gfx::failed(target->lockRect(&locked, &one, gfx::LockReadOnly))) {
-            benchmark::DoNotOptimize(*static_cast<volatile uint8_t*>(locked.bits));
-            target->unlockRect();
-        }
-        target->release();
-    }
+    void finish() { waitForDrawing(device); }
 };
 
 void BM_FrameOnDevice(benchmark::State& state)

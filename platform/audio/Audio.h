@@ -15,6 +15,7 @@
 // captured video sample-exact and lets tests read exactly what would have been played.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct SDL_Window;
@@ -98,5 +99,12 @@ int64_t channelPosition(Handle channel);
 // Renders the next `frames` frames of the mix (interleaved left, right) as the output would have
 // played them, advancing every playing channel. Only without an output device; false otherwise.
 bool render(int16_t* out, int frames);
+
+// Decodes a module (module true) or a stream file on its own, apart from the output and every
+// channel, as the output would play it from its start, and hands the sound to `take` a block at a
+// time (interleaved left, right); stops at the end or after maxFrames frames. False, with the
+// reason in *failure, when the file cannot be opened.
+using SoundBlock = std::function<void(const int16_t* samples, int frames)>;
+bool decodeFile(const char* path, bool module, int64_t maxFrames, const SoundBlock& take, std::string* failure);
 
 }  // namespace audio

@@ -88,7 +88,23 @@ Key keyOf(const SDL_Keysym& key)
     case SDLK_f: return Key::F;
     case SDLK_o: return Key::O;
     case SDLK_h: return Key::H;
+    case SDLK_t: return Key::T;
+    case SDLK_l: return Key::L;
+    case SDLK_b: return Key::B;
+    case SDLK_e: return Key::E;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFTBRACKET: return Key::LeftBracket;
+    case SDLK_RIGHTBRACKET: return Key::RightBracket;
     default: return Key::Other;
+    }
+}
+
+MouseButton buttonOf(uint8_t button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: return MouseButton::Left;
+    case SDL_BUTTON_RIGHT: return MouseButton::Right;
+    default: return MouseButton::Other;
     }
 }
 
@@ -101,7 +117,7 @@ void Window::setFullScreen(bool fullScreen)
     SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
-bool Window::peekMessage(Message* message, KeyPress* key)
+bool Window::peekMessage(Message* message, KeyPress* key, MouseEvent* mouse)
 {
     // A stop signal is one Quit message, as a close of the window is.
     if (sys::stopRequested() && !stopReported_) {
@@ -131,6 +147,28 @@ bool Window::peekMessage(Message* message, KeyPress* key)
                 *key = {keyOf(event.key.keysym), (event.key.keysym.mod & KMOD_SHIFT) != 0};
         }
         break;
+    case SDL_MOUSEMOTION:
+        result = Message::Mouse;
+        if (mouse)
+            *mouse = {MouseAction::Move, MouseButton::None, event.motion.x, event.motion.y, 0};
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        result = Message::Mouse;
+        if (mouse)
+            *mouse = {event.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Down : MouseAction::Up,
+                      buttonOf(event.button.button), event.button.x, event.button.y, 0};
+        break;
+    case SDL_MOUSEWHEEL: {
+        result = Message::Mouse;
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        const int turned = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (mouse)
+            *mouse = {MouseAction::Wheel, MouseButton::None, x, y, turned};
+        break;
+    }
     default:
         break;
     }
@@ -150,6 +188,11 @@ void Window::drawableSize(int* width, int* height) const
         *width = w;
     if (height)
         *height = h;
+}
+
+void Window::windowSize(int* width, int* height) const
+{
+    SDL_GetWindowSize(window_, width, height);
 }
 
 }  // namespace win

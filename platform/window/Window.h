@@ -26,15 +26,31 @@ struct WindowSettings {
 enum class Message {
     Quit,       // Escape pressed, the window closed, or SIGINT or SIGTERM caught (StopSignals.h)
     Key,        // any other key pressed; the show swallows it, tools may read which
+    Mouse,      // the mouse moved, a button went down or up, or the wheel turned; tools may read it
     Other,      // anything else, already handled
 };
 
 // The keys the player and tools act on; every other key is Other. FullScreen is F11 or Alt+Enter.
-enum class Key { Other, Space, Left, Right, PageUp, PageDown, Home, Comma, Period, R, F, O, H, FullScreen };
+enum class Key {
+    Other, Space, Left, Right, PageUp, PageDown, Home, Comma, Period, R, F, O, H, FullScreen,
+    T, L, B, E, Tab, LeftBracket, RightBracket,
+};
 
 struct KeyPress {
     Key key = Key::Other;
     bool shift = false;
+};
+
+enum class MouseAction { Move, Down, Up, Wheel };
+enum class MouseButton { None, Left, Right, Other };
+
+// A mouse message, at (x, y) in the window's own pixels from its top left.
+struct MouseEvent {
+    MouseAction action = MouseAction::Move;
+    MouseButton button = MouseButton::None;     // Down and Up
+    int x = 0;
+    int y = 0;
+    int wheel = 0;                              // Wheel: positive away from the user
 };
 
 // An SDL window for OpenGL (flags: SDL's, OpenGL added) whose contexts are OpenGL 3.3 core, with
@@ -55,8 +71,8 @@ public:
 
     void show();
     // Never waits: false when no message is pending. For Message::Key, *key (when given) says
-    // which key.
-    bool peekMessage(Message* message, KeyPress* key = nullptr);
+    // which key; for Message::Mouse, *mouse says what the mouse did.
+    bool peekMessage(Message* message, KeyPress* key = nullptr, MouseEvent* mouse = nullptr);
 
     // Switches between the window and desktop full screen.
     void setFullScreen(bool fullScreen);
@@ -65,6 +81,8 @@ public:
     const WindowSettings& settings() const { return settings_; }
     // The size of the drawable area in pixels (the whole screen in full screen).
     void drawableSize(int* width, int* height) const;
+    // The size of the window in its own pixels, as mouse positions count them.
+    void windowSize(int* width, int* height) const;
     SDL_Window* sdlWindow() const { return window_; }
 
 private:

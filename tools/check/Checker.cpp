@@ -10,7 +10,10 @@
 #include "tools/check/LoadCheck.h"
 #include "tools/check/ScriptLineCheck.h"
 #include "tools/check/TimelineCheck.h"
+#include "tools/chart/ChartFiles.h"
+#include "tools/chart/Waveform.h"
 
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -54,6 +57,34 @@ void runLoadingPassThrough(Demo& demo, CheckLoadCommands& commands, const std::s
     commands.lineOffset = 0;
 }
 
+// --timeline FILE and --width N. True when the argument at i is one of them (i then moves past
+// its value); false with *error set when its value is missing or wrong.
+bool readChartOption(const std::vector<std::string>& arguments, size_t& i, CheckOptions& options, bool* taken,
+                     std::string* error)
+{
+    const std::string& name = arguments[i];
+    *taken = name == "--timeline" || name == "--width";
+    if (!*taken)
+        return true;
+    if (i + 1 >= arguments.size()) {
+        *error = name + (name == "--width" ? " needs a width in pixels" : " needs a file name, .png or .svg");
+        return false;
+    }
+    const std::string& value = arguments[++i];
+    if (name == "--timeline") {
+        options.timelineFile = value;
+        return true;
+    }
+    int32_t width = 0;
+    const auto [stop, problem] = std::from_chars(value.data(), value.data() + value.size(), width);
+    if (problem != std::errc() || stop != value.data() + value.size() || width < 200 || width > 8192) {
+        *error = "bad value \"" + value + "\" for --width: expected a width in pixels from 200 to 8192";
+        return false;
+    }
+    options.timelineWidth = width;
+    return true;
+}
+
 }  // namespace
 
 bool parseCheckOptions(const std::vector<std::string>& arguments, CheckOptions& options, std::string* error)
@@ -69,6 +100,11 @@ bool parseCheckOptions(const std::vector<std::string>& arguments, CheckOptions& 
             options.version = true;
             return true;
         }
+        bool chartOption = false;
+        if (!readChartOption(arguments, i, options, &chartOption, error))
+            return false;
+        if (chartOption)
+            continue;
         switch (takeShowOption(arguments, i, true, show, error)) {
         case OptionTaken::Yes: continue;
         case OptionTaken::Failed: return false;
@@ -87,6 +123,7 @@ bool parseCheckOptions(const std::vector<std::string>& arguments, CheckOptions& 
 const char* checkHelpText()
 {
     return "usage: sarvelin-check [--show DIR | --script FILE | DIR | FILE]\n"
+           "                      [--timeline OUT.png|OUT.svg [--width N]]\n"
            "\n"
            "Checks a show without playing it: runs the script's timeline and loading passes, looks\n"
            "for every file they name and reads it (pictures, keymaps, texts, music, LightWave scenes\n"
@@ -104,6 +141,10 @@ const char* checkHelpText()
            "                     it names are looked for from the working folder (or from DIR\n"
            "                     with --show)\n"
            "  DIR or FILE        a show folder or a script file, as --show DIR or --script FILE\n"
+           "  --timeline OUT     also write a chart of the whole show: the waveform of its sound and\n"
+           "                     every event at its tick, one row per kind, as PNG or SVG (by the\n"
+           "                     file's ending)\n"
+           "  --width N          the chart's width in pixels (default 1600)\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"
@@ -147,6 +188,13 @@ int runCheck(const CheckOptions& options, std::FILE* out)
     checkTimeline(demo, lines, commands, scriptName, findings);
     releaseEventLists(demo);
 
+    // The chart's sound is read in the show's folder; the chart is written where the checker started.
+    ShowTimeline timeline;
+    Waveform waveform;
+    if (!options.timelineFile.empty()) {
+        timeline = readShowTimeline(script);
+        waveform = showWaveform(timeline, nullptr);
+    }
     std::error_code ignored;
     std::filesystem::current_path(previous, ignored);
 
@@ -158,5 +206,9 @@ int runCheck(const CheckOptions& options, std::FILE* out)
         shown.add(std::move(finding));
     }
     shown.print(out);
+    std::string chartError;
+    if (!options.timelineFile.empty() &&
+        !writeWholeChart(options.timelineFile, timeline, &waveform, options.timelineWidth, {}, &chartError))
+        return failWith(chartError);
     return shown.errors() > 0 ? 1 : 0;
 }

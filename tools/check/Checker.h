@@ -4,6 +4,7 @@
 // file they name is looked for and read (pictures decoded, keymaps parsed, scenes and objects read),
 // nothing is loaded onto a device.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ struct CheckOptions {
                                 // (the script's path opens from inside it)
     bool help = false;
     bool version = false;
+
+    // The chart of the whole show, written as PNG or SVG when a file is given.
+    std::string timelineFile;
+    int32_t timelineWidth = 1600;
 };
 
 // False, with the reason in *error, for an unknown option, a missing value, or a show folder

@@ -11,14 +11,14 @@ namespace {
 struct ActionWord {
     std::string_view word;
     ActionKind kind;
-    bool number;            // takes a number
+    int numbers;            // how many numbers it takes, when it takes only numbers
 };
 
 constexpr ActionWord actionWords[] = {
-    {"seek", ActionKind::Seek, true},    {"pause", ActionKind::Pause, false},
-    {"resume", ActionKind::Resume, false}, {"step", ActionKind::Step, true},
-    {"wait", ActionKind::Wait, true},    {"reload", ActionKind::Reload, false},
-    {"shot", ActionKind::Shot, false},   {"quit", ActionKind::Quit, false},
+    {"seek", ActionKind::Seek, 1},     {"pause", ActionKind::Pause, 0},   {"resume", ActionKind::Resume, 0},
+    {"step", ActionKind::Step, 1},     {"wait", ActionKind::Wait, 1},     {"reload", ActionKind::Reload, 0},
+    {"shot", ActionKind::Shot, 0},     {"quit", ActionKind::Quit, 0},     {"timeline", ActionKind::Timeline, 0},
+    {"loop", ActionKind::Loop, 0},     {"bookmark", ActionKind::Bookmark, 1}, {"click", ActionKind::Click, 2},
 };
 
 bool readNumber(const std::string& text, double* value)
@@ -26,6 +26,14 @@ bool readNumber(const std::string& text, double* value)
     const char* end = text.data() + text.size();
     const auto [stop, problem] = std::from_chars(text.data(), end, *value);
     return problem == std::errc() && stop == end && std::isfinite(*value);
+}
+
+// The rest of the line after the words read so far, without its leading blanks.
+std::string restOf(std::istringstream& words)
+{
+    std::string rest;
+    std::getline(words >> std::ws, rest);
+    return rest;
 }
 
 }  // namespace
@@ -56,16 +64,44 @@ bool parseActions(std::string_view text, const std::string& fileName, std::vecto
         action.kind = found->kind;
         action.line = number;
         std::string argument;
-        if (found->number || found->kind == ActionKind::Shot)
+        if (found->kind == ActionKind::Timeline) {
             words >> argument;
-        if (found->number && !readNumber(argument, &action.number))
-            return fail(word + " needs a number, not \"" + argument + "\"");
+            if (argument != "on" && argument != "off")
+                return fail("timeline needs on or off, not \"" + argument + "\"");
+            action.on = argument == "on";
+        } else if (found->kind == ActionKind::Loop) {
+            std::string end;
+            words >> argument;
+            action.on = argument != "off";
+            if (action.on && (!(words >> end) || !readNumber(argument, &action.number) ||
+                              !readNumber(end, &action.second)))
+                return fail("loop needs two ticks, A and B, or off");
+        } else if (found->kind == ActionKind::Shot) {
+            words >> action.file;
+            if (action.file.empty())
+                return fail("shot needs a file name");
+            std::string with;
+            if (words >> with && with != "timeline")
+                return fail("unexpected \"" + with + "\" after shot " + action.file + " (only timeline may follow)");
+            action.on = with == "timeline";
+        } else {
+            double* const values[2] = {&action.number, &action.second};
+            for (int i = 0; i < found->numbers; ++i) {
+                argument.clear();
+                words >> argument;
+                if (!readNumber(argument, values[i]))
+                    return fail(word + " needs " + (found->numbers == 1 ? "a number" : "two numbers") + ", not \"" +
+                                argument + "\"");
+            }
+        }
         if (found->kind == ActionKind::Wait && action.number < 0)
             return fail("wait needs milliseconds, 0 or more");
-        if (found->kind == ActionKind::Shot) {
-            if (argument.empty())
-                return fail("shot needs a file name");
-            action.file = argument;
+        if (found->kind == ActionKind::Loop && action.on && !(action.number >= 0 && action.second > action.number))
+            return fail("loop needs a start tick 0 or more and an end tick after it");
+        if (found->kind == ActionKind::Bookmark) {
+            if (action.number < 0 || action.number != std::floor(action.number) || action.number > 2147483647.0)
+                return fail("bookmark needs a whole tick, 0 or more");
+            action.name = restOf(words);
         }
         std::string extra;
         if (words >> extra)

@@ -12,6 +12,7 @@
 #include "timeline/ScriptFile.h"
 #include "timeline/Seek.h"
 #include "tools/capture/PngWriter.h"
+#include "tools/preview/Bookmarks.h"
 #include "tools/preview/ShowFiles.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ struct Preview::LoadedShow {
     Demo demo;
     std::unique_ptr<PlaybackState> loaded;
     std::vector<std::string> files;     // the script file and every file the script names
+    ShowTimeline timeline;              // the script's events, for the strip
 };
 
 namespace {
@@ -76,6 +78,7 @@ std::unique_ptr<Preview> Preview::open(const PreviewOptions& options, std::strin
     }
     preview->window_->show();
     preview->overlayReady_ = preview->overlay_.create(preview->graphics_.device, options.width, options.height);
+    preview->stripReady_ = preview->strip_.create(preview->graphics_.device, options.width, options.height);
     Preview* const self = preview.get();
     // The show's millisecond clock follows the preview's tick.
     sys::setMillisecondSource([self] { return static_cast<uint32_t>(static_cast<int64_t>(self->tick_ * 50.0)); });
@@ -126,6 +129,7 @@ bool Preview::loadShow(std::unique_ptr<LoadedShow>& show, std::string* error)
     if (report.lineLimit)
         std::fprintf(stderr, "sarvelin-preview: %s\n", describeScriptProblem(*report.lineLimit, scriptName).c_str());
     show->loaded = std::make_unique<PlaybackState>(show->demo);
+    show->timeline = readShowTimeline(show->script);
     return true;
 }
 
@@ -134,6 +138,9 @@ bool Preview::start(std::string* error)
     if (!loadShow(show_, error))
         return false;
     noteFileTimes();
+    readBookmarksFile();
+    strip_.showWhole(show_->timeline.endTick);
+    showTimeline(options_.timeline);
     seek(options_.from);
     lastReading_ = RealClock::now();
     countBegan_ = lastReading_;
@@ -217,10 +224,17 @@ bool Preview::reload()
         holdMusicWhilePaused();
         return false;
     }
+    const bool sameLength = fresh->timeline.endTick == show_->timeline.endTick;
     show_ = std::move(fresh);
     lastError_.clear();
+    waveform_.reset();
+    strip_.forgetDrawnChart();
+    if (!sameLength)
+        strip_.showWhole(show_->timeline.endTick);
+    showTimeline(stripShown_);
     seek(tick_);
     noteFileTimes();
+    readBookmarksFile();
     return true;
 }
 
@@ -233,17 +247,23 @@ void Preview::drawShow()
     holdMusicWhilePaused();
 }
 
-bool Preview::readFrame(FrameImage& image)
+bool Preview::readFrame(FrameImage& image, bool withTimeline)
 {
     drawShow();
     image.resize(options_.width, options_.height);
-    return readBackBuffer(backBuffer_, image);
+    if (!withTimeline || !stripReady_)
+        return readBackBuffer(backBuffer_, image);
+    makeWaveform();
+    strip_.draw(show_->timeline, waveform_.get(), chartMarks());
+    const bool read = readBackBuffer(backBuffer_, image);
+    strip_.restore();
+    return read;
 }
 
-bool Preview::shot(const std::string& file, std::string* error)
+bool Preview::shot(const std::string& file, std::string* error, bool withTimeline)
 {
     FrameImage image;
-    if (!readFrame(image)) {
+    if (!readFrame(image, withTimeline)) {
         *error = "shot " + file + ": the frame cannot be read back";
         return false;
     }
@@ -253,6 +273,8 @@ bool Preview::shot(const std::string& file, std::string* error)
 void Preview::showFrame()
 {
     drawShow();
+    if (stripReady_ && stripShown_)
+        strip_.draw(show_->timeline, waveform_.get(), chartMarks());
     if (overlayReady_ && (overlayShown_ || keysShown_ || !lastError_.empty())) {
         const FramePlan& plan = show_->demo.plan;
         OverlayFacts facts;
@@ -268,6 +290,9 @@ void Preview::showFrame()
         facts.paused = paused_;
         facts.error = lastError_;
         std::string text = overlayLine(facts);
+        if (const ChartEvent* hovered = hoveredEvent())
+            text += "\n" + scriptName() + ":" + std::to_string(hovered->line) + ": " +
+                    show_->timeline.lineText(hovered->line);
         if (keysShown_) {
             const std::string help = previewHelpText();
             const size_t keys = help.find("Keys:");
@@ -277,6 +302,7 @@ void Preview::showFrame()
     }
     graphics_.device->present();
     overlay_.restore();
+    strip_.restore();
 
     ++framesCounted_;
     const RealClock::time_point now = RealClock::now();
@@ -293,9 +319,20 @@ void Preview::advanceClock()
     const RealClock::time_point now = RealClock::now();
     const double elapsed = millisecondsBetween(lastReading_, now);
     lastReading_ = now;
+    advance(elapsed);
+}
+
+void Preview::advance(double milliseconds)
+{
     if (paused_)
         return;
-    tick_ += elapsed * 0.02;
+    const double before = tick_;
+    tick_ += milliseconds * 0.02;
+    if (looping_ && before < loopEnd_ && tick_ >= loopEnd_) {
+        // Back to the start, as far in as the end was overrun.
+        seek(loopStart_ + std::fmod(tick_ - loopEnd_, loopEnd_ - loopStart_));
+        return;
+    }
     if (tick_ >= lastTick()) {
         tick_ = lastTick();
         pause();
@@ -319,6 +356,20 @@ void Preview::handleKey(const win::KeyPress& key)
     case win::Key::FullScreen: window_->setFullScreen(window_->windowed()); break;
     case win::Key::O: overlayShown_ = !overlayShown_; break;
     case win::Key::H: keysShown_ = !keysShown_; break;
+    case win::Key::T: showTimeline(!stripShown_); break;
+    case win::Key::E: {
+        const std::string place = eventPlace();
+        if (!place.empty()) {
+            std::printf("%s\n", place.c_str());
+            std::fflush(stdout);
+        }
+        break;
+    }
+    case win::Key::LeftBracket: setLoopEdge(true); break;
+    case win::Key::RightBracket: setLoopEdge(false); break;
+    case win::Key::L: setLooping(!looping_); break;
+    case win::Key::B: bookmark(static_cast<int32_t>(std::lround(tick_)), ""); break;
+    case win::Key::Tab: seekToBookmark(!key.shift); break;
     case win::Key::Other: break;
     }
 }
@@ -338,10 +389,16 @@ bool Preview::runDueActions(const std::vector<Action>& actions)
             return false;
         case ActionKind::Reload: reload(); break;
         case ActionKind::Shot:
-            if (!shot(action.file, &why))
+            if (!shot(action.file, &why, action.on))
                 lastError_ = why;
             break;
         case ActionKind::Quit: return true;
+        case ActionKind::Timeline: showTimeline(action.on); break;
+        case ActionKind::Loop: action.on ? loop(action.number, action.second) : setLooping(false); break;
+        case ActionKind::Bookmark: bookmark(static_cast<int32_t>(action.number), action.name); break;
+        case ActionKind::Click:
+            click(static_cast<int32_t>(std::floor(action.number)), static_cast<int32_t>(std::floor(action.second)));
+            break;
         }
     }
     return false;
@@ -369,11 +426,16 @@ int Preview::run(const std::vector<Action>& actions)
     while (!quit_) {
         win::Message message;
         win::KeyPress key;
-        while (window_->peekMessage(&message, &key)) {
-            if (message == win::Message::Quit)
+        win::MouseEvent pointer;
+        while (window_->peekMessage(&message, &key, &pointer)) {
+            if (message == win::Message::Quit) {
                 quit_ = true;
-            else if (message == win::Message::Key)
+            } else if (message == win::Message::Key) {
                 handleKey(key);
+            } else if (message == win::Message::Mouse) {
+                toBackBuffer(&pointer.x, &pointer.y);
+                mouse(pointer);
+            }
         }
         if (quit_ || runDueActions(actions))
             break;
@@ -385,4 +447,9 @@ int Preview::run(const std::vector<Action>& actions)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a still frame needs no hurry
     }
     return 0;
+}
+
+const ShowTimeline& Preview::timeline() const
+{
+    return show_->timeline;
 }

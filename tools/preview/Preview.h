@@ -10,13 +10,22 @@
 // time does not shift the picture against the music.
 //
 // The show's exit tick does not end the preview: playing stops just before it.
+//
+// The timeline strip (T) charts every event of the script over the bottom of the window; a click
+// on it seeks, as the keys do. A loop range plays again and again while looping is on: reaching
+// its end seeks back to its start, so the picture and the music start over exactly as there.
+// Bookmarks are kept in the bookmarks file beside the script (Bookmarks.h), written on each change
+// and read again on start and on reload.
 
 #include "app/DeviceSetup.h"
 #include "platform/window/Window.h"
 #include "tools/capture/FrameImage.h"
+#include "tools/chart/ShowTimeline.h"
+#include "tools/chart/Waveform.h"
 #include "tools/preview/Actions.h"
 #include "tools/preview/Overlay.h"
 #include "tools/preview/PreviewOptions.h"
+#include "tools/preview/TimelineStrip.h"
 
 #include <chrono>
 #include <cstdint>
@@ -58,15 +67,41 @@ public:
     // Loads the script and every file it names again and seeks to the same tick. A failure keeps
     // the show that plays and keeps the error for the overlay.
     bool reload();
-    // Draws the show's frame at the current tick and reads it back, without the overlay.
-    bool readFrame(FrameImage& image);
+    // Draws the show's frame at the current tick and reads it back, without the overlay, and
+    // without the timeline strip unless asked.
+    bool readFrame(FrameImage& image, bool withTimeline = false);
     // With --watch: reloads when the script or a file it names has changed on disk since the
     // show was loaded. True when it reloaded (whether or not the reload succeeded).
     bool reloadIfChanged();
     // Writes that frame as a PNG file.
-    bool shot(const std::string& file, std::string* error);
+    bool shot(const std::string& file, std::string* error, bool withTimeline = false);
     // Draws the frame at the current tick, the overlay over it, and presents it.
     void showFrame();
+
+    // Moves the show on by so many milliseconds of play (nothing while paused), wrapping at the
+    // end of the loop range while looping. The run loop feeds it the real clock.
+    void advance(double milliseconds);
+
+    // --- the timeline strip, the loop range and the bookmarks
+    void showTimeline(bool shown);
+    bool timelineShown() const { return stripShown_; }
+    // A mouse message at a pixel of the back buffer.
+    void mouse(const win::MouseEvent& event);
+    // A click of the left button at a pixel of the back buffer.
+    void click(int32_t x, int32_t y);
+    // Sets the loop range (start below end) and turns looping on.
+    void loop(double start, double end);
+    void setLooping(bool looping);
+    bool looping() const { return looping_; }
+    // Adds a bookmark and writes the bookmarks file.
+    void bookmark(int32_t tick, const std::string& name);
+    const std::vector<Bookmark>& bookmarks() const { return bookmarks_; }
+    // The next or previous bookmark, when there is one.
+    void seekToBookmark(bool forward);
+    // "FILE:LINE" of the event under the mouse, or else under the playhead; empty when none.
+    std::string eventPlace() const;
+    const TimelineStrip& strip() const { return strip_; }
+    const ShowTimeline& timeline() const;
 
     double tick() const { return tick_; }
     bool paused() const { return paused_; }
@@ -89,6 +124,16 @@ private:
     bool runDueActions(const std::vector<Action>& actions);
     void noteFileTimes();
     void holdMusicWhilePaused();
+    void readBookmarksFile();
+    // Decodes the show's sound for the strip, once after each load.
+    void makeWaveform();
+    void setLoopEdge(bool start);
+    // The event the mouse is over, null for none.
+    const ChartEvent* hoveredEvent() const;
+    ChartMarks chartMarks() const;
+    std::string scriptName() const;
+    // The mouse position in the back buffer's pixels.
+    void toBackBuffer(int* x, int* y) const;
 
     PreviewOptions options_;
     std::unique_ptr<win::Window> window_;
@@ -115,4 +160,18 @@ private:
 
     RealClock::time_point lastWatch_;
     std::vector<std::filesystem::file_time_type> watchedTimes_;
+
+    TimelineStrip strip_;
+    bool stripReady_ = false;
+    bool stripShown_ = false;
+    std::unique_ptr<Waveform> waveform_;    // made when the strip is first shown after a load
+    bool hasLoop_ = false;
+    bool looping_ = false;
+    double loopStart_ = 0.0;
+    double loopEnd_ = 0.0;
+    std::vector<Bookmark> bookmarks_;
+    int32_t mouseX_ = -1;
+    int32_t mouseY_ = -1;
+    bool seekDragging_ = false;
+    bool panDragging_ = false;
 };

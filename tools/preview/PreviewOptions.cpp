@@ -3,6 +3,8 @@
 #include "app/options/OptionValues.h"
 #include "app/options/ShowChoice.h"
 
+#include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -11,6 +13,31 @@ bool fail(std::string* error, const std::string& message)
 {
     *error = message;
     return false;
+}
+
+// The timeline strip's options: --timeline, --bpm N, --beat-offset TICKS. True when the argument
+// at i is one of them (i then moves past its value); false with *error set when its value is wrong.
+bool readTimelineOption(const std::vector<std::string>& arguments, size_t& i, PreviewOptions& options,
+                        bool* taken, std::string* error)
+{
+    const std::string& name = arguments[i];
+    *taken = name == "--timeline" || name == "--bpm" || name == "--beat-offset";
+    if (name == "--timeline")
+        options.timeline = true;
+    if (!*taken || name == "--timeline")
+        return true;
+    if (i + 1 == arguments.size())
+        return fail(error, name + " needs a value (see --help)");
+    const std::string& value = arguments[++i];
+    const char* end = value.data() + value.size();
+    double number = 0.0;
+    const auto [stop, problem] = std::from_chars(value.data(), end, number);
+    const bool bpm = name == "--bpm";
+    if (problem != std::errc() || stop != end || !std::isfinite(number) || (bpm ? number <= 0.0 : number < 0.0))
+        return fail(error, "bad value \"" + value + "\" for " + name + ": expected " +
+                               (bpm ? "beats a minute, above 0" : "a tick, 0 or more"));
+    (bpm ? options.beatsPerMinute : options.beatOffset) = number;
+    return true;
 }
 
 }  // namespace
@@ -37,6 +64,11 @@ bool parsePreviewOptions(const std::vector<std::string>& arguments, PreviewOptio
             options.watch = true;
             continue;
         }
+        bool timelineOption = false;
+        if (!readTimelineOption(arguments, i, options, &timelineOption, error))
+            return false;
+        if (timelineOption)
+            continue;
         if (name.rfind("--", 0) != 0)
             return fail(error, "unexpected argument \"" + name + "\" (see --help)");
         if (name != "--size" && name != "--from" && name != "--scene" && name != "--actions")
@@ -73,6 +105,7 @@ const char* previewHelpText()
 {
     return "usage: sarvelin-preview [--show DIR | --script FILE | --scene FILE.lws | DIR | FILE]\n"
            "                        [--size WxH] [--from TICK] [--full-screen] [--watch] [--actions FILE]\n"
+           "                        [--timeline] [--bpm N [--beat-offset TICK]]\n"
            "\n"
            "Plays the show, a show folder, a script file or one LightWave scene in a window, with\n"
            "its music, and lets you pause, seek, step and reload while you tune timings.\n"
@@ -88,7 +121,12 @@ const char* previewHelpText()
            "  --full-screen      start in full screen\n"
            "  --watch            reload by itself when the script or a file it names changes\n"
            "  --actions FILE     carry out the actions in FILE, one a line: seek TICK, pause,\n"
-           "                     resume, step N, wait MS, reload, shot FILE.png, quit\n"
+           "                     resume, step N, wait MS, reload, shot FILE.png [timeline],\n"
+           "                     timeline on|off, loop A B, loop off, bookmark TICK [NAME],\n"
+           "                     click X Y, quit\n"
+           "  --timeline         start with the timeline strip shown\n"
+           "  --bpm N            a beat grid on the strip, N beats a minute, 4 beats a bar\n"
+           "  --beat-offset TICK the tick of a first beat of a bar (default 0)\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"
@@ -102,6 +140,15 @@ const char* previewHelpText()
            "  F                  full screen on and off\n"
            "  O                  overlay on and off\n"
            "  H                  this list of keys in the overlay\n"
+           "  T                  the timeline strip on and off\n"
+           "  E                  print FILE:LINE of the event under the mouse (or the playhead)\n"
+           "  [, ]               loop start, loop end at the playhead\n"
+           "  L                  looping on and off\n"
+           "  B                  a bookmark at the playhead (kept in FILE.bookmarks)\n"
+           "  Tab, Shift+Tab     next, previous bookmark\n"
+           "\n"
+           "On the strip: a click or a drag with the left button seeks, the wheel zooms, a drag\n"
+           "with the right button pans; hovering over an event shows its script line.\n"
            "  Escape             quit (closing the window, Ctrl+C or SIGTERM do too)\n"
            "\n"
            "A seek shows exactly the frame and plays exactly the music that playing from the\n"

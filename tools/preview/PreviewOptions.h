@@ -19,6 +19,11 @@ struct PreviewOptions {
     std::string actionsFile;
     bool help = false;
     bool version = false;
+
+    // The timeline strip.
+    bool timeline = false;          // shown from the start
+    double beatsPerMinute = 0.0;    // 0: no beat grid
+    double beatOffset = 0.0;        // the tick of a first beat
 };
 
 // Reads the arguments after the program name. False with *error saying what is wrong.

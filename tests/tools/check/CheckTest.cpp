@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -357,6 +359,50 @@ TEST_F(CheckTest, AShowFolderIsCheckedFromAnyWorkingFolderAndItsScriptNamedFromT
     const std::string found = tooltest::readFile(output);
     EXPECT_NE(found.find(name + "/show.txt:2: error: unknown command word"), std::string::npos) << found;
     EXPECT_NE(found.find(name + "/data/quad.lwo: warning: POLS"), std::string::npos) << found;
+}
+
+TEST_F(CheckTest, TheBinaryWritesTheChartOfTheShowWhereItWasStarted)
+{
+    // The music is looked for in the show's folder; the chart is written where the checker runs.
+    tooltest::writeFile(folder.file("data/tone.wav"),
+                        tooltest::wavFile(44100, [](int i, int) { return static_cast<int16_t>(i % 2 ? 9000 : -9000); }));
+    tooltest::writeFile(folder.file("music.txt"), clean + "loadstream data\\tone.wav\nplaymusic 20\n");
+    const std::string parent = folder.path().parent_path().string();
+    const std::string chart = "chart-" + folder.path().filename().string();
+    const struct {
+        std::string arguments;
+        int status;
+        std::string file;           // written, when the status is 0
+    } cases[] = {
+        {"--timeline " + chart + ".svg --width 640", 0, chart + ".svg"},
+        {"--timeline " + chart + ".png", 0, chart + ".png"},
+        {"--timeline " + chart + ".gif", 1, ""},
+        {"--timeline " + chart + ".svg --width 20", 2, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string errors = folder.file("errors.txt");
+        const std::string command = "cd '" + parent + "' && '" SARVELIN_CHECKER "' --script '" +
+                                    folder.file("music.txt") + "' " + c.arguments + " '" +
+                                    folder.path().filename().string() + "' > /dev/null 2> '" + errors + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments << ": " << tooltest::readFile(errors);
+        if (c.status != 0) {
+            const std::string said = tooltest::readFile(errors);
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.arguments << ": one line, " << said;
+            continue;
+        }
+        const std::string written = parent + "/" + c.file;
+        const std::string bytes = tooltest::readFile(written);
+        std::filesystem::remove(written);
+        if (c.file.ends_with(".png")) {
+            EXPECT_EQ(bytes.substr(1, 3), "PNG");
+            continue;
+        }
+        EXPECT_EQ(bytes.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\"", 0), 0u);
+        EXPECT_NE(bytes.find("fill=\"#50B8A0\""), std::string::npos) << "the waveform of the music";
+        EXPECT_NE(bytes.find(">s</text>"), std::string::npos) << "the scene's name";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +48,25 @@ TEST(PreviewOptions, ReadsEveryOptionAndRefusesWhatIsWrong)
     }
 }
 
+TEST(PreviewOptions, TheStripsOptionsSetItsBeatGrid)
+{
+    PreviewOptions options;
+    std::string error;
+    ASSERT_TRUE(parsePreviewOptions({"--timeline", "--bpm", "128", "--beat-offset", "12.5"}, options, &error))
+        << error;
+    EXPECT_TRUE(options.timeline);
+    EXPECT_DOUBLE_EQ(options.beatsPerMinute, 128.0);
+    EXPECT_DOUBLE_EQ(options.beatOffset, 12.5);
+    for (const auto& [arguments, says] :
+         {std::pair<std::vector<std::string>, const char*>{{"--bpm", "0"}, "bad value \"0\" for --bpm"},
+          {{"--bpm"}, "--bpm needs a value"},
+          {{"--beat-offset", "-1"}, "bad value \"-1\" for --beat-offset"}}) {
+        PreviewOptions refused;
+        EXPECT_FALSE(parsePreviewOptions(arguments, refused, &error)) << says;
+        EXPECT_NE(error.find(says), std::string::npos) << error;
+    }
+}
+
 TEST(PreviewOptions, HelpListsTheKeys)
 {
     const std::string help = previewHelpText();
@@ -84,6 +104,52 @@ TEST(PreviewActions, OneActionALineWithItsNumberOrFile)
         {"wait -1\n", "run.txt:1: wait needs milliseconds"},
         {"shot\n", "run.txt:1: shot needs a file name"},
         {"pause now\n", "run.txt:1: unexpected \"now\" after pause"},
+    };
+    for (const auto& c : wrong) {
+        std::vector<Action> refused;
+        EXPECT_FALSE(parseActions(c.text, "run.txt", refused, &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+TEST(PreviewActions, TheTimelineWordsTakeTheirValues)
+{
+    std::vector<Action> actions;
+    std::string error;
+    ASSERT_TRUE(parseActions("timeline on\ntimeline off\nloop 40 80.5\nloop off\nbookmark 120 the drop\n"
+                             "bookmark 7\nclick 300 700\nshot s.png timeline\n",
+                             "run.txt", actions, &error))
+        << error;
+    ASSERT_EQ(actions.size(), 8u);
+    EXPECT_EQ(actions[0].kind, ActionKind::Timeline);
+    EXPECT_TRUE(actions[0].on);
+    EXPECT_FALSE(actions[1].on);
+    EXPECT_EQ(actions[2].kind, ActionKind::Loop);
+    EXPECT_TRUE(actions[2].on);
+    EXPECT_DOUBLE_EQ(actions[2].number, 40.0);
+    EXPECT_DOUBLE_EQ(actions[2].second, 80.5);
+    EXPECT_EQ(actions[3].kind, ActionKind::Loop);
+    EXPECT_FALSE(actions[3].on);
+    EXPECT_EQ(actions[4].kind, ActionKind::Bookmark);
+    EXPECT_DOUBLE_EQ(actions[4].number, 120.0);
+    EXPECT_EQ(actions[4].name, "the drop");
+    EXPECT_EQ(actions[5].name, "");
+    EXPECT_EQ(actions[6].kind, ActionKind::Click);
+    EXPECT_DOUBLE_EQ(actions[6].number, 300.0);
+    EXPECT_DOUBLE_EQ(actions[6].second, 700.0);
+    EXPECT_EQ(actions[7].kind, ActionKind::Shot);
+    EXPECT_TRUE(actions[7].on) << "a shot with the strip";
+
+    const struct {
+        const char* text;
+        const char* error;
+    } wrong[] = {
+        {"timeline\n", "run.txt:1: timeline needs on or off"},
+        {"loop 80 40\n", "run.txt:1: loop needs a start tick 0 or more and an end tick after it"},
+        {"loop 40\n", "run.txt:1: loop needs two ticks, A and B, or off"},
+        {"bookmark 12.5\n", "run.txt:1: bookmark needs a whole tick"},
+        {"click 10\n", "run.txt:1: click needs two numbers"},
+        {"shot s.png now\n", "run.txt:1: unexpected \"now\" after shot s.png"},
     };
     for (const auto& c : wrong) {
         std::vector<Action> refused;

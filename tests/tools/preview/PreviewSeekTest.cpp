@@ -9,6 +9,7 @@
 #include "timeline/Demo.h"
 #include "tools/capture/Capture.h"
 #include "tools/capture/PngWriter.h"
+#include "tools/chart/ChartLayout.h"
 #include "tools/preview/Preview.h"
 #include "tools/showmaker/Image.h"
 #include "tools/showmaker/LwobWriter.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -353,6 +355,194 @@ TEST_F(PreviewSeek, WatchingReloadsWhenAFileOfTheShowChanges)
     EXPECT_TRUE(preview->lastError().empty()) << preview->lastError();
     EXPECT_NE(frame(), before);
     std::filesystem::copy_file("room-kept.lws", "data/room.lws", std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+// The timeline strip, the loop range and the bookmarks on the same show.
+namespace {
+
+// The bookmarks file of the show, removed when the test ends: the folder is shared.
+class BookmarksFileRemoved {
+public:
+    ~BookmarksFileRemoved() { std::filesystem::remove("show.txt.bookmarks"); }
+};
+
+TEST_F(PreviewSeek, AClickOnTheStripSeeksExactlyToTheTickUnderIt)
+{
+    preview->pause();
+    preview->seek(10);
+    const TimelineStrip& strip = preview->strip();
+    const int y = strip.geometry().rowTop(ChartRow::Scenes) + 1;
+    const int x = static_cast<int>(strip.view().xOf(83.0));
+
+    preview->click(x, y);
+    EXPECT_DOUBLE_EQ(preview->tick(), 10.0) << "the strip is hidden: a click does nothing";
+
+    preview->showTimeline(true);
+    preview->click(x, strip.geometry().top - 1);
+    EXPECT_DOUBLE_EQ(preview->tick(), 10.0) << "a click above the strip does nothing";
+
+    preview->click(x, y);
+    const double expected = std::round(strip.tickAt(x));
+    EXPECT_NEAR(expected, 83.0, 1.0);
+    EXPECT_DOUBLE_EQ(preview->tick(), expected);
+    EXPECT_TRUE(frame() == capturedAt(static_cast<int>(expected))) << "the frame at tick " << expected;
+
+    // The strip is drawn over the shown frame only: the next frame read holds none of it.
+    preview->showFrame();
+    EXPECT_TRUE(frame() == capturedAt(static_cast<int>(expected)));
+    FrameImage withStrip;
+    ASSERT_TRUE(preview->readFrame(withStrip, true));
+    const size_t stripStart = static_cast<size_t>(strip.geometry().top) * Width * 3;
+    const std::vector<uint8_t>& plain = capturedAt(static_cast<int>(expected));
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(stripStart),
+                           withStrip.rgb.begin()))
+        << "above the strip, the show's frame";
+    EXPECT_FALSE(std::equal(plain.begin() + static_cast<std::ptrdiff_t>(stripStart), plain.end(),
+                            withStrip.rgb.begin() + static_cast<std::ptrdiff_t>(stripStart)))
+        << "the strip in the shot asked with it";
+}
+
+TEST_F(PreviewSeek, HoveringAnEventNamesItsScriptLine)
+{
+    preview->showTimeline(true);
+    const TimelineStrip& strip = preview->strip();
+    const auto hover = [&](ChartRow row, double tick) {
+        preview->mouse({win::MouseAction::Move, win::MouseButton::None,
+                        static_cast<int>(strip.view().xOf(tick)), strip.geometry().rowTop(row) + 2, 0});
+    };
+    hover(ChartRow::SceneChanges, 80.0);
+    EXPECT_EQ(preview->eventPlace(), "show.txt:8") << "the key switch";
+    hover(ChartRow::Music, SwitchTick);
+    EXPECT_EQ(preview->eventPlace(), "show.txt:9") << "the music switch";
+    // Off the strip, the event under the playhead.
+    preview->mouse({win::MouseAction::Move, win::MouseButton::None, 0, 0, 0});
+    preview->seek(30);
+    EXPECT_EQ(preview->eventPlace(), "show.txt:7") << "the texture turn, which started last";
+}
+
+TEST_F(PreviewSeek, TheWheelZoomsAboutTheMouseAndARightDragPans)
+{
+    const TimelineStrip& strip = preview->strip();
+    const int y = strip.geometry().rowTop(ChartRow::Scenes) + 1;
+    const int x = static_cast<int>(strip.view().xOf(70.0));
+    const double whole = strip.view().to - strip.view().from;
+    const auto send = [&](win::MouseAction action, win::MouseButton button, int at, int wheel = 0) {
+        preview->mouse({action, button, at, y, wheel});
+    };
+    send(win::MouseAction::Wheel, win::MouseButton::None, x, 2);
+    EXPECT_DOUBLE_EQ(strip.view().to - strip.view().from, whole) << "the strip is hidden";
+
+    preview->showTimeline(true);
+    const double underMouse = strip.tickAt(x);
+    send(win::MouseAction::Wheel, win::MouseButton::None, x, 2);
+    EXPECT_NEAR(strip.view().to - strip.view().from, whole * 0.64, 1e-9) << "two clicks in";
+    EXPECT_NEAR(strip.tickAt(x), underMouse, 1e-9) << "the tick under the mouse stays";
+
+    const double before = preview->tick();
+    send(win::MouseAction::Down, win::MouseButton::Right, x);
+    send(win::MouseAction::Move, win::MouseButton::None, x + 10);
+    send(win::MouseAction::Up, win::MouseButton::Right, x + 10);
+    EXPECT_NEAR(strip.tickAt(x + 10), underMouse, 1e-9) << "the chart follows the mouse";
+    EXPECT_DOUBLE_EQ(preview->tick(), before) << "a pan does not seek";
+}
+
+TEST_F(PreviewSeek, ALoopPlaysItsRangeAgainAndAgainWithTheMusicInStep)
+{
+    // Across the music switch at 100: each wrap goes back to the first stream.
+    preview->loop(90, 110);
+    preview->seek(90);
+    int wraps = 0;
+    double last = preview->tick();
+    for (int step = 0; step < 70 && wraps < 3; ++step) {
+        preview->advance(50.0);     // a tick
+        preview->showFrame();
+        if (preview->tick() >= last) {
+            last = preview->tick();
+            continue;
+        }
+        ++wraps;
+        last = preview->tick();
+        EXPECT_DOUBLE_EQ(preview->tick(), 90.0) << "wrap " << wraps;
+        EXPECT_TRUE(frame() == capturedAt(90)) << "wrap " << wraps;
+        const music::MusicPlayer* player = preview->demo().music;
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(std::filesystem::path(player->currentFile()).filename(), "first.wav") << "wrap " << wraps;
+        EXPECT_EQ(audio::channelPosition(player->current()), 90 * music::BytesPerTick) << "wrap " << wraps;
+    }
+    EXPECT_EQ(wraps, 3);
+
+    preview->setLooping(false);
+    preview->seek(105);
+    for (int step = 0; step < 10; ++step)
+        preview->advance(50.0);
+    EXPECT_DOUBLE_EQ(preview->tick(), 115.0) << "without looping, play goes on past the range";
+}
+
+TEST_F(PreviewSeek, BookmarksSurviveAReloadAndARestart)
+{
+    const BookmarksFileRemoved removed;
+    preview->bookmark(120, "the end");
+    preview->bookmark(40, "");
+    preview->bookmark(40, "drop");      // the same tick: named anew
+    EXPECT_EQ(tooltest::readFile("show.txt.bookmarks"), "40 drop\n120 the end\n");
+
+    const auto ticksAndNames = [&] {
+        std::vector<std::pair<int32_t, std::string>> kept;
+        for (const Bookmark& b : preview->bookmarks())
+            kept.emplace_back(b.tick, b.name);
+        return kept;
+    };
+    const std::vector<std::pair<int32_t, std::string>> expected = {{40, "drop"}, {120, "the end"}};
+    ASSERT_TRUE(preview->reload()) << preview->lastError();
+    EXPECT_EQ(ticksAndNames(), expected) << "after a reload";
+    PreviewOptions options;
+    options.scriptFile = "show.txt";
+    ASSERT_NO_FATAL_FAILURE(open(options));
+    EXPECT_EQ(ticksAndNames(), expected) << "after a restart";
+
+    preview->seek(0);
+    preview->seekToBookmark(true);
+    EXPECT_DOUBLE_EQ(preview->tick(), 40.0);
+    preview->seekToBookmark(true);
+    EXPECT_DOUBLE_EQ(preview->tick(), 120.0);
+    preview->seekToBookmark(true);
+    EXPECT_DOUBLE_EQ(preview->tick(), 120.0) << "none after the last";
+    preview->seekToBookmark(false);
+    EXPECT_DOUBLE_EQ(preview->tick(), 40.0);
+
+    tooltest::writeFile("show.txt.bookmarks", "40 drop\nsoon\n");
+    EXPECT_TRUE(preview->reload()) << "the show itself loads";
+    EXPECT_EQ(preview->lastError().rfind("show.txt.bookmarks:2: a bookmark starts with its tick", 0), 0u)
+        << preview->lastError();
+}
+
+TEST_F(PreviewSeek, TheBinaryDrivesTheStripFromItsActionsFile)
+{
+    const BookmarksFileRemoved removed;
+    // Where the click lands, from a strip of the same geometry.
+    preview->showTimeline(true);
+    const TimelineStrip& strip = preview->strip();
+    const int x = static_cast<int>(strip.view().xOf(64.0));
+    const int y = strip.geometry().rowTop(ChartRow::Fades);
+    const int tick = static_cast<int>(std::lround(strip.tickAt(x)));
+    tooltest::writeFile("strip-actions.txt", "pause\n"
+                                             "timeline on\n"
+                                             "click " + std::to_string(x) + " " + std::to_string(y) + "\n"
+                                             "shot clicked.png\n"
+                                             "bookmark 30 intro\n"
+                                             "quit\n");
+    const std::string command = std::string(SARVELIN_PREVIEW) +
+                                " --script show.txt --size 160x120 --actions strip-actions.txt 2> preview-errors.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << tooltest::readFile("preview-errors.txt");
+    FrameImage expected;
+    expected.resize(Width, Height);
+    expected.rgb = capturedAt(tick);
+    std::string error;
+    ASSERT_TRUE(writePng("expected.png", expected, &error)) << error;
+    EXPECT_EQ(tooltest::readFile("clicked.png"), tooltest::readFile("expected.png")) << "the frame at tick " << tick;
+    EXPECT_EQ(tooltest::readFile("show.txt.bookmarks"), "30 intro\n");
 }
 
 }  // namespace
