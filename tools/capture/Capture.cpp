@@ -9,6 +9,7 @@
 #include "tools/capture/FrameReadback.h"
 #include "tools/capture/FrameTiming.h"
 #include "tools/capture/FrameWriter.h"
+#include "tools/capture/StopSignal.h"
 #include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
 #include "timeline/FrameDrawing.h"
@@ -55,13 +56,22 @@ public:
         const double left = rate > 0.0 ? static_cast<double>(total_ - done) / rate : 0.0;
         std::fprintf(stderr, "\rframe %lld of %lld  %.1f frames/s  %d:%02d left ", static_cast<long long>(done),
                      static_cast<long long>(total_), rate, static_cast<int>(left) / 60, static_cast<int>(left) % 60);
-        if (done == total_)
+        lineOpen_ = done != total_;
+        if (!lineOpen_)
             std::fputc('\n', stderr);
         std::fflush(stderr);
     }
 
+    // Ends a progress line left open by a capture that stopped early.
+    void endLine()
+    {
+        if (lineOpen_)
+            std::fputc('\n', stderr);
+        lineOpen_ = false;
+    }
+
     // "sarvelin-capture: 300 frames in 7.4 s, 40.5 frames/s; video 3.2 MB, sound 1.0 MB"
-    void summary(const std::vector<FrameSink*>& sinks) const
+    void summary(const std::vector<FrameSink*>& sinks, int64_t frames) const
     {
         if (!shown_)
             return;
@@ -73,7 +83,7 @@ public:
                 outputs += (outputs.empty() ? "; " : ", ") + written;
         }
         std::fprintf(stderr, "sarvelin-capture: %lld frames in %.1f s, %.1f frames/s%s\n",
-                     static_cast<long long>(total_), taken, total_ / taken, outputs.c_str());
+                     static_cast<long long>(frames), taken, static_cast<double>(frames) / taken, outputs.c_str());
     }
 
 private:
@@ -84,6 +94,7 @@ private:
     }
 
     bool shown_;
+    bool lineOpen_ = false;
     int64_t total_;
     Clock::time_point begun_;
     Clock::time_point lastShown_;
@@ -131,6 +142,14 @@ std::vector<std::unique_ptr<FrameSink>> outputsFor(const CaptureOptions& options
     return sinks;
 }
 
+// What the files of a stopped capture hold.
+std::string stoppedOutputsText(int64_t frames)
+{
+    if (frames == 0)
+        return "no frame was written";
+    return "the files written hold frames 0 to " + std::to_string(frames - 1);
+}
+
 }  // namespace
 
 void renderFrameSound(int32_t fps, int64_t frame, std::vector<int16_t>& samples)
@@ -143,6 +162,7 @@ void renderFrameSound(int32_t fps, int64_t frame, std::vector<int16_t>& samples)
 
 int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& extraSinks)
 {
+    const StopSignal stopSignal;
     std::string script = builtinScript;
     std::string why;
     if (!options.scriptFile.empty() && !readScriptFile(options.scriptFile, &script, &why))
@@ -201,6 +221,12 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
     if (!seekShow(demo, PlaybackState(demo), range.from, fps, &why))
         return reportFailure(why);
 
+    if (const int signal = StopSignal::received()) {
+        std::fprintf(stderr, "sarvelin-capture: stopped by %s before the first frame; no file was written\n",
+                     signalName(signal).c_str());
+        return stoppedStatus(signal);
+    }
+
     std::vector<std::unique_ptr<FrameSink>> outputs = outputsFor(options);
     std::vector<FrameSink*> sinks;
     for (const auto& output : outputs)
@@ -226,7 +252,9 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         writer.finish(&why);    // says which output failed
         return false;
     };
-    for (int64_t k = 0; k < range.frames; ++k) {
+    int64_t drawn = 0;
+    for (; drawn < range.frames && StopSignal::received() == 0; ++drawn) {
+        const int64_t k = drawn;
         session->frame = k;
         std::unique_ptr<CapturedFrame> frame = writer.blank();
         frame->index = k;
@@ -240,11 +268,19 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         renderFrameSound(fps, k, frame->sound);
         reading.push_back(std::move(frame));
     }
+    // Frames drawn are written even when a signal stops the capture, so that its files end whole.
     while (!reading.empty())
         if (!handOver())
             return reportFailure(why);
     if (!writer.finish(&why))
         return reportFailure(why);
-    progress.summary(sinks);
+    if (const int signal = StopSignal::received()) {
+        progress.endLine();
+        std::fprintf(stderr, "sarvelin-capture: stopped by %s after %lld of %lld frames (tick %.2f); %s\n",
+                     signalName(signal).c_str(), static_cast<long long>(drawn), static_cast<long long>(range.frames),
+                     frameTick(range.from, fps, drawn), stoppedOutputsText(drawn).c_str());
+        return stoppedStatus(signal);
+    }
+    progress.summary(sinks, drawn);
     return 0;
 }
