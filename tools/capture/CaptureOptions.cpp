@@ -30,6 +30,8 @@ const char* expectedValue(const std::string& option)
         return "a whole number of ticks, 0 or more";
     if (option == "--crf")
         return "a whole number from 0 to 51";
+    if (option == "--part")
+        return "I/N with I from 1 to N, or auto/N";
     if (option == "--preset")
         return "one of ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow, placebo";
     return "a file or folder name";
@@ -53,6 +55,10 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
         if (name == "--help" || name == "-h") {
             options.help = true;
             return true;
+        }
+        if (name == "--resume") {
+            options.resume = true;
+            continue;
         }
         if (name == "--lossless") {
             options.video.lossless = true;
@@ -85,6 +91,8 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
             options.sheetFile = value;
         else if (name == "--audio")
             options.audioFile = value;
+        else if (name == "--part")
+            ok = readPartChoice(value, &options.part);
         else if (name == "--preset") {
             ok = knownPreset(value);
             options.video.preset = value;
@@ -109,6 +117,12 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
         return fail(error, "--preset, --crf and --lossless need --video");
     if (crfGiven && options.video.lossless)
         return fail(error, "--crf and --lossless do not go together: a lossless video has no quality to choose");
+    if (options.part.count > 0 && options.videoFile.empty())
+        return fail(error, "--part needs --video: a part's files are named after its video");
+    if (options.part.count > 0 && (!options.audioFile.empty() || !options.sheetFile.empty()))
+        return fail(error, "--part writes its sound beside its video; --audio and --sheet are for a whole capture");
+    if (options.resume && options.part.count == 0)
+        return fail(error, "--resume goes on with a stopped part: give --part");
     if (options.framesDir.empty() && options.videoFile.empty() && options.sheetFile.empty() &&
         options.audioFile.empty())
         return fail(error, "nothing to write: give --frames, --video, --audio or --sheet (see --help)");
@@ -129,6 +143,13 @@ const char* captureHelpText()
            "                     as a capture from tick 0 at the same rate draws it\n"
            "  --to TICK          tick to stop before (default: the script's exit tick)\n"
            "  --script FILE      play the script in FILE instead of the built-in show\n"
+           "\n"
+           "Parts, for many machines (join them with sarvelin-join):\n"
+           "  --part I/N         capture only the I-th of N equal ranges of the frames; the video goes\n"
+           "                     to NAME.part-I-of-N.EXT, its sound to NAME.part-I-of-N.wav and what\n"
+           "                     the join checks to NAME.part-I-of-N.manifest (NAME.EXT: --video)\n"
+           "  --part auto/N      I from SLURM_ARRAY_TASK_ID (1 to N) or JOB_COMPLETION_INDEX (0 to N-1)\n"
+           "  --resume           go on with a part that was stopped, from its last whole second\n"
            "\n"
            "Outputs:\n"
            "  --frames DIR       write every frame as DIR/frame-NNNNNN.png (lossless, fast compression)\n"
@@ -152,5 +173,8 @@ const char* captureHelpText()
            "\n"
            "A progress line on stderr shows frames done, frames per second and time left; one line at\n"
            "the end gives the frames, the time, the frames per second and the size of each output.\n"
+           "Ctrl+C (SIGINT) or SIGTERM stops the capture with its files finished up to the last frame\n"
+           "drawn, status 130 or 143. A video is written as it goes: one whose capture was killed plays\n"
+           "up to about its last second.\n"
            "Exit status 0 on success, 1 on a bad option, a failed load or an unwritable output.\n";
 }

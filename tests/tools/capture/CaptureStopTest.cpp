@@ -129,8 +129,9 @@ TEST_F(CaptureStop, AKilledCaptureLeavesAVideoThatPlaysUpToNearTheKill)
     // Lost: the second being written and the pictures still inside the encoder.
     const int64_t lost = Fps + 40;
     EXPECT_GE(static_cast<int64_t>(video.pictures.size()), handed - lost) << "of " << handed << " frames handed over";
-    if (handed >= enough)
+    if (handed >= enough) {
         EXPECT_GT(video.pictures.size(), 0u);
+    }
 }
 
 }  // namespace
