@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  parallel
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)

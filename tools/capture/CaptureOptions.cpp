@@ -149,7 +149,7 @@ const char* captureHelpText()
            "                     to NAME.part-I-of-N.EXT, its sound to NAME.part-I-of-N.wav and what\n"
            "                     the join checks to NAME.part-I-of-N.manifest (NAME.EXT: --video)\n"
            "  --part auto/N      I from SLURM_ARRAY_TASK_ID (1 to N) or JOB_COMPLETION_INDEX (0 to N-1)\n"
-           "  --resume           go on with a part that was stopped, from its last whole second\n"
+           "  --resume           not yet possible: says so; capture a stopped part again\n"
            "\n"
            "Outputs:\n"
            "  --frames DIR       write every frame as DIR/frame-NNNNNN.png (lossless, fast compression)\n"

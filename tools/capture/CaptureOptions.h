@@ -23,7 +23,7 @@ struct CaptureOptions {
     VideoQuality video;             // --preset, --crf, --lossless
     int32_t sheetEvery = 200;       // ticks between two frames of the contact sheet
     PartChoice part;                // --part I/N or auto/N
-    bool resume = false;            // --resume: a stopped part goes on from its last whole second
+    bool resume = false;            // --resume: refused for now, with a line saying so
     bool help = false;
     bool progress = true;           // the progress line on stderr
 };
