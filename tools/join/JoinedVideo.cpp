@@ -3,7 +3,7 @@
 #include "platform/audio/Audio.h"
 #include "tools/capture/FrameTiming.h"
 #include "tools/capture/WavWriter.h"
-#include "tools/join/PartSound.h"
+#include "tools/parts/PartSound.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

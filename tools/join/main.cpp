@@ -5,6 +5,10 @@
 #include "tools/join/PartSet.h"
 
 #include <cstdio>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@ int failure(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    av_log_set_level(AV_LOG_ERROR);     // the encoders' statistics are not for our users
     std::string soundOutput;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {

@@ -168,8 +168,9 @@ TEST(PartPlan, AutoTakesThePartFromTheJobScheduler)
         std::string error;
         const bool read = readPartIndex(part, environment, &used, &error);
         EXPECT_EQ(read, c.index != 0) << c.said;
-        if (read)
+        if (read) {
             EXPECT_EQ(part.index, c.index) << c.said;
+        }
         EXPECT_EQ((read ? used : error).rfind(c.said, 0), 0u) << (read ? used : error);
     }
 }

@@ -5,8 +5,10 @@
 #include "CaptureRunFixture.h"
 #include "DecodedVideo.h"
 
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -47,7 +49,7 @@ protected:
     {
         const std::string lines = printed();
         int64_t frames = 0;
-        const std::regex progress("frame ([0-9]+) of 36000");
+        const std::regex progress("frame ([0-9]+) of [0-9]+");
         for (auto it = std::sregex_iterator(lines.begin(), lines.end(), progress); it != std::sregex_iterator(); ++it)
             frames = std::stoll((*it)[1]);
         return frames;
@@ -132,6 +134,20 @@ TEST_F(CaptureStop, AKilledCaptureLeavesAVideoThatPlaysUpToNearTheKill)
     if (handed >= enough) {
         EXPECT_GT(video.pictures.size(), 0u);
     }
+}
+
+TEST_F(CaptureStop, ResumeIsRefusedWithALineSayingSo)
+{
+    options.scriptFile = "long.txt";
+    options.part = {1, 200, false};
+    options.videoFile = "part.mp4";
+    options.resume = true;
+    RecordingSink ignored;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(capture(ignored), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("sarvelin-capture: --resume: a stopped part cannot be continued in place yet", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tools/join/PartSound.h"
+#include "tools/parts/PartSound.h"
 
 #include <cstring>
 
