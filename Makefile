@@ -5,11 +5,12 @@ BUILD_FUZZ   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SHOW_DIR     ?= $(BUILD)/show
 TOUR_DIR     ?= $(BUILD)/tour
+FARM_DIR     ?= $(BUILD)/farm
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build test test-sanitize content tour-content play tour check bench fuzz-build fuzz fuzz-smoke \
+.PHONY: all deps configure build test test-sanitize content tour-content play tour check farm-demo bench fuzz-build fuzz fuzz-smoke \
         install package test-package clean
 
 all: build
@@ -89,6 +90,16 @@ package: build
 # working folder, and every program's --help and manual page list its options.
 test-package: package
 	scripts/test-package.sh $(BUILD)
+
+# The GNU parallel recipe of docs/farm.md on this machine: ten seconds of the show captured in four
+# parts at once, then joined into $(FARM_DIR)/farm.mp4.
+farm-demo: content
+	rm -rf $(FARM_DIR) && mkdir -p $(FARM_DIR)
+	cd $(SHOW_DIR) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+	  parallel --will-cite --halt now,fail=1 --jobs $(JOBS) \
+	  $(abspath $(BUILD))/tools/capture/sarvelin-capture --size 320x240 --fps 30 --from 1200 --to 1400 \
+	  --part {}/4 --video $(abspath $(FARM_DIR))/farm.mp4 ::: 1 2 3 4
+	$(BUILD)/tools/join/sarvelin-join $(FARM_DIR)/farm.mp4 $(FARM_DIR)/farm.part-*-of-4.manifest
 
 bench: build
 	@for b in $(BUILD)/bench/sarvelin-bench-*; do [ -x "$$b" ] && "$$b"; done

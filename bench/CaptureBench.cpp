@@ -4,13 +4,20 @@
 // beside the drawing rate. The show's made content is needed (SARVELIN_SHOW_DIR, made by
 // sarvelin-showmaker); without it the benchmarks say so and skip.
 //
+// The parts benchmarks capture the same frames as N = 1, 2 and 4 parts (--part I/N), one part
+// after another, each timed whole as a machine of a farm spends it (loading, the frames before its
+// own, its frames), then join them: the slowest part plus the join is what N machines would take.
+//
 //   SDL_VIDEODRIVER=offscreen SARVELIN_SHOW_DIR=build/show sarvelin-bench-capture
 
 #include "tools/capture/Capture.h"
 #include "tools/capture/CaptureOptions.h"
+#include "tools/join/JoinedVideo.h"
+#include "tools/join/PartSet.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -137,9 +144,79 @@ void ratios(benchmark::State& state)
     state.counters["png_ratio"] = measured.png / measured.draw;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point begun)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+}
+
+// The whole capture as one part, for the speed-up of the others.
+double& onePartSeconds()
+{
+    static double seconds = 0.0;
+    return seconds;
+}
+
+void parts(benchmark::State& state)
+{
+    std::string why;
+    const std::string folder = showFolder(&why);
+    if (folder.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const auto count = static_cast<int32_t>(state.range(0));
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("sarvelin-bench-parts-" + std::to_string(getpid()));
+    std::filesystem::create_directories(scratch);
+    CaptureOptions options;
+    options.from = From;
+    options.to = To;
+    options.progress = false;
+    options.videoFile = (scratch / "parts.mp4").string();
+
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    double slowest = 0.0;
+    double join = 0.0;
+    bool ok = true;
+    for (auto _ : state) {
+        std::vector<std::string> manifests;
+        for (int32_t i = 1; i <= count && ok; ++i) {
+            options.part = {i, count, false};
+            const auto begun = std::chrono::steady_clock::now();
+            ok = runCapture(options) == 0;
+            slowest = std::max(slowest, secondsSince(begun));
+            manifests.push_back(partFileName(options.videoFile, i, count, ".manifest"));
+        }
+        const auto begun = std::chrono::steady_clock::now();
+        std::vector<GivenPart> given;
+        ok = ok && readPartSet(manifests, &given, &why) &&
+             joinParts(given, (scratch / "joined.mp4").string(), {}, &why);
+        join = secondsSince(begun);
+        state.SetIterationTime(slowest + join);
+    }
+    std::filesystem::current_path(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    if (!ok) {
+        state.SkipWithError(("the parts or their join failed: " + why).c_str());
+        return;
+    }
+    if (count == 1)
+        onePartSeconds() = slowest;
+    const double frames = 3.0 * (To - From);    // at the default 60 frames a second
+    state.counters["slowest_part_s"] = slowest;
+    state.counters["part_ms_per_frame"] = 1000.0 * slowest / (frames / count);
+    state.counters["join_s"] = join;
+    state.counters["join_ms_per_frame"] = 1000.0 * join / frames;
+    if (onePartSeconds() > 0.0)
+        state.counters["speedup"] = onePartSeconds() / (slowest + join);
+}
+
 BENCHMARK(drawOnly)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(video)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(pngFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ratios)->Iterations(1);
+BENCHMARK(parts)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

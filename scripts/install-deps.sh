@@ -13,7 +13,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb libx11-dev libxtst-dev
-  help2man dpkg-dev
+  help2man dpkg-dev parallel
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)

@@ -22,13 +22,15 @@ namespace {
 // pass is drawn only on its event's last frame.
 class ReplayDrawing final : public FrameDrawing {
 public:
-    explicit ReplayDrawing(int32_t fps) : fps_(fps) {}
+    // Frames of a play from `from` at fps frames a second. With playsMusic the music is started
+    // and switched as the show does it, instead of being noted.
+    ReplayDrawing(double from, int32_t fps, bool playsMusic) : from_(from), fps_(fps), playsMusic_(playsMusic) {}
 
     // The frame about to be played.
     void setFrame(int64_t frame)
     {
         frame_ = frame;
-        tick_ = playFrameTick(0.0, fps_, frame);
+        tick_ = playFrameTick(from_, fps_, frame);
     }
 
     // Carries out the texture turns noted, the last one of each object.
@@ -48,17 +50,21 @@ public:
     }
 
     bool hasMusic(Demo& demo) override { return demo.music != nullptr; }
-    bool musicPlaying(Demo&) override { return music_.playing; }
+    bool musicPlaying(Demo& demo) override { return playsMusic_ ? show_.musicPlaying(demo) : music_.playing; }
     bool startMusic(Demo& demo, int32_t ticks) override
     {
+        if (playsMusic_)
+            return show_.startMusic(demo, ticks);
         // A module starts from its beginning whatever the position.
         const bool module = demo.music->current() != 0 && demo.music->current() == demo.music->module();
         music_ = {true, "", module ? 0.0 : static_cast<double>(ticks)};
         musicStart_ = tick_;
         return true;
     }
-    bool switchMusic(Demo&, const char* file) override
+    bool switchMusic(Demo& demo, const char* file) override
     {
+        if (playsMusic_)
+            return show_.switchMusic(demo, file);
         music_ = {true, file, 0.0};
         musicStart_ = tick_;
         return true;
@@ -114,14 +120,16 @@ private:
     // Whether the next frame of the play falls after the end of the event that asked for this pass.
     bool isLastFrameOfPass(const Demo& demo, const Scene& scene, const Picture& picture) const
     {
-        const double next = playFrameTick(0.0, fps_, frame_ + 1);
+        const double next = playFrameTick(from_, fps_, frame_ + 1);
         for (const RenderInPicturePass& pass : demo.plan.renderPasses)
             if (pass.scene == &scene && pass.picture == &picture && next > pass.event->end)
                 return true;
         return false;
     }
 
+    double from_;
     int32_t fps_;
+    bool playsMusic_;
     int64_t frame_ = 0;
     double tick_ = 0.0;
     ShowDrawing show_;
@@ -140,7 +148,7 @@ double playFrameTick(double from, int32_t fps, int64_t frame)
 bool seekShow(Demo& demo, const PlaybackState& loaded, double tick, int32_t fps, std::string* failure)
 {
     loaded.restore(demo);
-    ReplayDrawing replay(fps);
+    ReplayDrawing replay(0.0, fps, false);
     // The exit tick would end the process: the history stops before it.
     const double end = demo.exitTick == -1 ? tick : std::min(tick, static_cast<double>(demo.exitTick));
     for (int64_t k = 0; playFrameTick(0.0, fps, k) < end; ++k) {
@@ -152,4 +160,17 @@ bool seekShow(Demo& demo, const PlaybackState& loaded, double tick, int32_t fps,
 
     SDL_Window* window = demo.window ? demo.window->sdlWindow() : nullptr;
     return music::cueMusic(demo.music, window, replay.musicAt(tick), failure);
+}
+
+void playFramesUndrawn(Demo& demo, double from, int32_t fps, int64_t count,
+                       const std::function<void(int64_t)>& afterFrame)
+{
+    ReplayDrawing replay(from, fps, true);
+    for (int64_t k = 0; k < count; ++k) {
+        replay.setFrame(k);
+        playFrame(demo, playFrameTick(from, fps, k), replay);
+        if (afterFrame)
+            afterFrame(k);
+    }
+    replay.turnTextures();
 }

@@ -17,6 +17,7 @@
 // as a show started at an offset does.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class Demo;
@@ -27,6 +28,15 @@ class PlaybackState;
 // stream again when the player holds the other). The next frame to draw is the one at `tick`.
 // False, with the reason, when a music cannot be loaded.
 bool seekShow(Demo& demo, const PlaybackState& loaded, double tick, int32_t fps, std::string* failure);
+
+// Plays frames 0 to count - 1 of a play from `from` at fps frames a second without drawing them,
+// as seekShow plays its history, but starts and switches the music as the show does: after a
+// seekShow to `from`, the Demo stands where a play that drew those frames leaves it, and the music
+// goes on from where that play's music was, provided afterFrame(k), called after each frame,
+// consumes the sound of frame k as the play did. Lens flares keep the fade they had: only drawing
+// tells whether a flare is seen.
+void playFramesUndrawn(Demo& demo, double from, int32_t fps, int64_t count,
+                       const std::function<void(int64_t)>& afterFrame);
 
 // The tick of frame k of a play from tick `from` at fps frames a second: from + k x 20 / fps.
 double playFrameTick(double from, int32_t fps, int64_t frame);

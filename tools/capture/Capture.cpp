@@ -10,6 +10,8 @@
 #include "tools/capture/FrameReadback.h"
 #include "tools/capture/FrameTiming.h"
 #include "tools/capture/FrameWriter.h"
+#include "tools/capture/RunHash.h"
+#include "tools/capture/StopSignal.h"
 #include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
 #include "timeline/FrameDrawing.h"
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -56,13 +60,22 @@ public:
         const double left = rate > 0.0 ? static_cast<double>(total_ - done) / rate : 0.0;
         std::fprintf(stderr, "\rframe %lld of %lld  %.1f frames/s  %d:%02d left ", static_cast<long long>(done),
                      static_cast<long long>(total_), rate, static_cast<int>(left) / 60, static_cast<int>(left) % 60);
-        if (done == total_)
+        lineOpen_ = done != total_;
+        if (!lineOpen_)
             std::fputc('\n', stderr);
         std::fflush(stderr);
     }
 
+    // Ends a progress line left open by a capture that stopped early.
+    void endLine()
+    {
+        if (lineOpen_)
+            std::fputc('\n', stderr);
+        lineOpen_ = false;
+    }
+
     // "sarvelin-capture: 300 frames in 7.4 s, 40.5 frames/s; video 3.2 MB, sound 1.0 MB"
-    void summary(const std::vector<FrameSink*>& sinks) const
+    void summary(const std::vector<FrameSink*>& sinks, int64_t frames) const
     {
         if (!shown_)
             return;
@@ -74,7 +87,7 @@ public:
                 outputs += (outputs.empty() ? "; " : ", ") + written;
         }
         std::fprintf(stderr, "sarvelin-capture: %lld frames in %.1f s, %.1f frames/s%s\n",
-                     static_cast<long long>(total_), taken, total_ / taken, outputs.c_str());
+                     static_cast<long long>(frames), taken, static_cast<double>(frames) / taken, outputs.c_str());
     }
 
 private:
@@ -85,6 +98,7 @@ private:
     }
 
     bool shown_;
+    bool lineOpen_ = false;
     int64_t total_;
     Clock::time_point begun_;
     Clock::time_point lastShown_;
@@ -117,11 +131,56 @@ int pngWorkers()
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-std::vector<std::unique_ptr<FrameSink>> outputsFor(const CaptureOptions& options)
+// A part's files, named after the video.
+struct PartFiles {
+    std::string video;
+    std::string sound;
+    std::string manifest;
+};
+
+PartFiles partFilesOf(const CaptureOptions& options)
+{
+    const PartChoice& part = options.part;
+    const std::string extension = std::filesystem::path(options.videoFile).extension().string();
+    return {partFileName(options.videoFile, part.index, part.count, extension),
+            partFileName(options.videoFile, part.index, part.count, ".wav"),
+            partFileName(options.videoFile, part.index, part.count, ".manifest")};
+}
+
+// The part's manifest as it stands before its first frame.
+PartManifest manifestOf(const CaptureOptions& options, const CaptureRange& range, const PartFrames& frames,
+                        const std::string& script)
+{
+    const PartFiles files = partFilesOf(options);
+    PartManifest manifest;
+    manifest.run = runHash(options, range, script);
+    manifest.index = options.part.index;
+    manifest.count = options.part.count;
+    manifest.firstFrame = frames.first;
+    manifest.lastFrame = frames.end - 1;
+    manifest.fps = range.fps;
+    manifest.width = options.width;
+    manifest.height = options.height;
+    manifest.options = runOptionsText(options, range);
+    manifest.video = std::filesystem::path(files.video).filename().string();
+    manifest.sound = std::filesystem::path(files.sound).filename().string();
+    return manifest;
+}
+
+std::vector<std::unique_ptr<FrameSink>> outputsFor(const CaptureOptions& options, const CaptureRange& range,
+                                                   const PartFrames& frames, const std::string& script)
 {
     std::vector<std::unique_ptr<FrameSink>> sinks;
     if (!options.framesDir.empty())
         sinks.push_back(std::make_unique<PngFolderSink>(options.framesDir, pngWorkers()));
+    if (options.part.count > 0) {
+        const PartFiles files = partFilesOf(options);
+        sinks.push_back(std::make_unique<VideoSink>(files.video, options.width, options.height, options.video));
+        sinks.push_back(std::make_unique<SoundSink>(files.sound));
+        // Last, so that it is written once the files it describes are finished.
+        sinks.push_back(std::make_unique<ManifestSink>(files.manifest, manifestOf(options, range, frames, script)));
+        return sinks;
+    }
     if (!options.videoFile.empty())
         sinks.push_back(std::make_unique<VideoSink>(options.videoFile, options.width, options.height, options.video));
     if (!options.audioFile.empty())
@@ -130,6 +189,39 @@ std::vector<std::unique_ptr<FrameSink>> outputsFor(const CaptureOptions& options
         sinks.push_back(
             std::make_unique<SheetSink>(options.sheetFile, options.sheetEvery, options.width, options.height));
     return sinks;
+}
+
+// The part of the run to capture: all of it, or the part the options choose. False with the
+// reason when a part would be empty or its index cannot be read.
+bool choosePart(CaptureOptions& options, int64_t frames, PartFrames* chosen, std::string* why)
+{
+    PartChoice& part = options.part;
+    if (part.count == 0) {
+        *chosen = {0, frames};
+        return true;
+    }
+    if (part.automatic) {
+        std::string used;
+        if (!readPartIndex(part, [](const char* name) { return std::getenv(name); }, &used, why))
+            return false;
+        std::fprintf(stderr, "sarvelin-capture: part %d of %d (%s)\n", part.index, part.count, used.c_str());
+    }
+    if (part.count > frames) {
+        *why = "--part " + std::to_string(part.index) + "/" + std::to_string(part.count) + ": the run has only " +
+               std::to_string(frames) + " frames";
+        return false;
+    }
+    *chosen = partFrames(frames, part.index, part.count);
+    return true;
+}
+
+// What the files of a stopped capture hold.
+std::string stoppedOutputsText(const PartFrames& frames, int64_t drawn)
+{
+    if (drawn == 0)
+        return "no frame was written";
+    return "the files written hold frames " + std::to_string(frames.first) + " to " +
+           std::to_string(frames.first + drawn - 1);
 }
 
 }  // namespace
@@ -144,6 +236,10 @@ void renderFrameSound(int32_t fps, int64_t frame, std::vector<int16_t>& samples)
 
 int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& extraSinks)
 {
+    const StopSignal stopSignal;
+    if (options.resume)
+        return reportFailure("--resume: a stopped part cannot be continued in place yet; capture it again with the "
+                             "same options (its manifest says how many of its frames were written)");
     std::string script = builtinScript;
     std::string why;
     const std::string scriptName = options.scriptFile.empty()
@@ -173,6 +269,7 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
 
     const int32_t fps = options.fps;
     CaptureSession* const state = session.get();
+    std::vector<int16_t> unheard;   // the sound of frames played before the first one captured
     sys::setMillisecondSource([state, fps] { return frameMilliseconds(fps, state->frame); });
 
     ShowLoadCommands commands;
@@ -199,12 +296,36 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         return reportFailure("nothing to capture: the show ends at tick " + std::to_string(range.to) +
                              ", --from is " + std::to_string(range.from));
     range.frames = frameCount(range.from, range.to, fps);
+    CaptureOptions chosen = options;
+    PartFrames frames;
+    if (!choosePart(chosen, range.frames, &frames, &why))
+        return reportFailure(why);
     // The frames before --from are played without drawing, so that the first one captured is what
     // a capture from tick 0 draws there.
     if (!seekShow(demo, PlaybackState(demo), range.from, fps, &why))
         return reportFailure(why);
+    // A part plays the run's frames before its own as the whole capture plays them, with their
+    // sound, so that its first frame and sample are the whole capture's; the last second before
+    // it is drawn too, for the lens flares' fades, which only drawing carries on.
+    const int64_t drawnBefore = std::min<int64_t>(frames.first, fps);
+    playFramesUndrawn(demo, range.from, fps, frames.first - drawnBefore, [&](int64_t k) {
+        session->frame = k + 1;
+        renderFrameSound(fps, k, unheard);
+    });
+    for (int64_t k = frames.first - drawnBefore; k < frames.first; ++k) {
+        session->frame = k;
+        playShowFrame(demo, frameTick(range.from, fps, k));
+        device->present();
+        renderFrameSound(fps, k, unheard);
+    }
 
-    std::vector<std::unique_ptr<FrameSink>> outputs = outputsFor(options);
+    if (const int signal = StopSignal::received()) {
+        std::fprintf(stderr, "sarvelin-capture: stopped by %s before the first frame; no file was written\n",
+                     signalName(signal).c_str());
+        return stoppedStatus(signal);
+    }
+
+    std::vector<std::unique_ptr<FrameSink>> outputs = outputsFor(chosen, range, frames, script);
     std::vector<FrameSink*> sinks;
     for (const auto& output : outputs)
         sinks.push_back(output.get());
@@ -213,7 +334,8 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         if (!sink->start(range, &why))
             return reportFailure(why);
 
-    Progress progress(options.progress, range.frames);
+    const int64_t total = frames.end - frames.first;
+    Progress progress(options.progress, total);
     FrameWriter writer(sinks, FramesInFlight, [&progress](int64_t done) { progress.frameDone(done); });
     // Frames drawn and being read back, oldest first, each with its sound.
     std::deque<std::unique_ptr<CapturedFrame>> reading;
@@ -229,7 +351,9 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         writer.finish(&why);    // says which output failed
         return false;
     };
-    for (int64_t k = 0; k < range.frames; ++k) {
+    int64_t drawn = 0;
+    for (; drawn < total && StopSignal::received() == 0; ++drawn) {
+        const int64_t k = frames.first + drawn;
         session->frame = k;
         std::unique_ptr<CapturedFrame> frame = writer.blank();
         frame->index = k;
@@ -243,11 +367,19 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         renderFrameSound(fps, k, frame->sound);
         reading.push_back(std::move(frame));
     }
+    // Frames drawn are written even when a signal stops the capture, so that its files end whole.
     while (!reading.empty())
         if (!handOver())
             return reportFailure(why);
     if (!writer.finish(&why))
         return reportFailure(why);
-    progress.summary(sinks);
+    if (const int signal = StopSignal::received()) {
+        progress.endLine();
+        std::fprintf(stderr, "sarvelin-capture: stopped by %s after %lld of %lld frames (tick %.2f); %s\n",
+                     signalName(signal).c_str(), static_cast<long long>(drawn), static_cast<long long>(total),
+                     frameTick(range.from, fps, frames.first + drawn), stoppedOutputsText(frames, drawn).c_str());
+        return stoppedStatus(signal);
+    }
+    progress.summary(sinks, drawn);
     return 0;
 }

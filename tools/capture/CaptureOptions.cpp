@@ -31,6 +31,8 @@ const char* expectedValue(const std::string& option)
         return "a whole number of ticks, 0 or more";
     if (option == "--crf")
         return "a whole number from 0 to 51";
+    if (option == "--part")
+        return "I/N with I from 1 to N, or auto/N";
     if (option == "--preset")
         return "one of ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow, placebo";
     return "a file or folder name";
@@ -55,6 +57,10 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
         if (name == "--help" || name == "-h" || name == "--version") {
             (name == "--version" ? options.version : options.help) = true;
             return true;
+        }
+        if (name == "--resume") {
+            options.resume = true;
+            continue;
         }
         const OptionTaken taken = takeShowOption(arguments, i, true, show, error);
         if (taken == OptionTaken::Failed)
@@ -90,6 +96,8 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
             options.sheetFile = value;
         else if (name == "--audio")
             options.audioFile = value;
+        else if (name == "--part")
+            ok = readPartChoice(value, &options.part);
         else if (name == "--preset") {
             ok = knownPreset(value);
             options.video.preset = value;
@@ -118,6 +126,12 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
         return fail(error, "--preset, --crf and --lossless need --video");
     if (crfGiven && options.video.lossless)
         return fail(error, "--crf and --lossless do not go together: a lossless video has no quality to choose");
+    if (options.part.count > 0 && options.videoFile.empty())
+        return fail(error, "--part needs --video: a part's files are named after its video");
+    if (options.part.count > 0 && (!options.audioFile.empty() || !options.sheetFile.empty()))
+        return fail(error, "--part writes its sound beside its video; --audio and --sheet are for a whole capture");
+    if (options.resume && options.part.count == 0)
+        return fail(error, "--resume goes on with a stopped part: give --part");
     if (options.framesDir.empty() && options.videoFile.empty() && options.sheetFile.empty() &&
         options.audioFile.empty())
         return fail(error, "nothing to write: give --frames, --video, --audio or --sheet (see --help)");
@@ -144,6 +158,13 @@ const char* captureHelpText()
            "                     it names are read from the working folder (or from DIR with --show)\n"
            "  DIR or FILE        a show folder or a script file, as --show DIR or --script FILE\n"
            "\n"
+           "Parts, for many machines (join them with sarvelin-join):\n"
+           "  --part I/N         capture only the I-th of N equal ranges of the frames; the video goes\n"
+           "                     to NAME.part-I-of-N.EXT, its sound to NAME.part-I-of-N.wav and what\n"
+           "                     the join checks to NAME.part-I-of-N.manifest (NAME.EXT: --video)\n"
+           "  --part auto/N      I from SLURM_ARRAY_TASK_ID (1 to N) or JOB_COMPLETION_INDEX (0 to N-1)\n"
+           "  --resume           not yet possible: says so; capture a stopped part again\n"
+           "\n"
            "Outputs:\n"
            "  --frames DIR       write every frame as DIR/frame-NNNNNN.png (lossless, fast compression)\n"
            "  --video FILE       write an H.264 video with the music as AAC: MP4, or Matroska when\n"
@@ -167,6 +188,9 @@ const char* captureHelpText()
            "\n"
            "A progress line on stderr shows frames done, frames per second and time left; one line at\n"
            "the end gives the frames, the time, the frames per second and the size of each output.\n"
+           "Ctrl+C (SIGINT) or SIGTERM stops the capture with its files finished up to the last frame\n"
+           "drawn, status 130 or 143. A video is written as it goes: one whose capture was killed plays\n"
+           "up to about its last second.\n"
            "Exit status 0 on success, 1 on a bad option, a failed load or an unwritable output.\n";
 }
 

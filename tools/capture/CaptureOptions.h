@@ -2,6 +2,7 @@
 // The capture tool's command line: what to capture (size, frame rate, tick range, script), where
 // to write it (PNG frames, a video, the sound alone, a contact sheet) and how to encode the video.
 
+#include "tools/capture/CapturePart.h"
 #include "tools/capture/VideoWriter.h"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ struct CaptureOptions {
     std::string audioFile;
     VideoQuality video;             // --preset, --crf, --lossless
     int32_t sheetEvery = 200;       // ticks between two frames of the contact sheet
+    PartChoice part;                // --part I/N or auto/N
+    bool resume = false;            // --resume: refused for now, with a line saying so
     bool help = false;
     bool version = false;
     bool progress = true;           // the progress line on stderr

@@ -79,3 +79,20 @@ std::string SheetSink::written() const
 {
     return "sheet " + fileSizeText(file_);
 }
+
+bool ManifestSink::start(const CaptureRange&, std::string* error)
+{
+    manifest_.written = 0;
+    return writePartManifest(file_, manifest_, error);
+}
+
+bool ManifestSink::take(int64_t, double, const FrameImage&, const int16_t*, int, std::string*)
+{
+    ++manifest_.written;
+    return true;
+}
+
+bool ManifestSink::finish(std::string* error)
+{
+    return writePartManifest(file_, manifest_, error);
+}

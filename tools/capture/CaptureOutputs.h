@@ -8,6 +8,7 @@
 #include "tools/capture/PngFolderSink.h"
 #include "tools/capture/VideoWriter.h"
 #include "tools/capture/WavWriter.h"
+#include "tools/parts/PartManifest.h"
 
 #include <memory>
 #include <string>
@@ -61,4 +62,19 @@ private:
     int width_;
     int height_;
     std::unique_ptr<ContactSheet> sheet_;
+};
+
+// A part's manifest: written when the part starts (no frame written yet) and again when it ends,
+// with the frames written then, so that the join can tell a part that did not end.
+class ManifestSink final : public FrameSink {
+public:
+    ManifestSink(std::string file, PartManifest manifest) : file_(std::move(file)), manifest_(std::move(manifest)) {}
+    bool start(const CaptureRange& range, std::string* error) override;
+    bool take(int64_t index, double tick, const FrameImage& image, const int16_t* sound, int soundFrames,
+              std::string* error) override;
+    bool finish(std::string* error) override;
+
+private:
+    std::string file_;
+    PartManifest manifest_;
 };

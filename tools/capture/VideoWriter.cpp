@@ -42,6 +42,23 @@ const AVCodec* findVideoEncoder(bool lossless, bool matroska)
     return avcodec_find_encoder(AV_CODEC_ID_MPEG4);
 }
 
+// Settings that put every second of the video in the file as it is made, so that a capture killed
+// part way leaves a file that plays up to its last whole second. MP4 and QuickTime are written
+// fragmented: an empty index first, then each second (from a key frame) as a fragment with its own.
+// Matroska writes as it goes anyway; its clusters are cut every second. Each packet handed to the
+// container is passed on to the file at once.
+AVDictionary* writtenAsItGoes(AVFormatContext* format)
+{
+    AVDictionary* settings = nullptr;
+    const std::string container = format->oformat->name;
+    if (container == "mp4" || container == "mov")
+        av_dict_set(&settings, "movflags", "frag_keyframe+empty_moov+default_base_moof+global_sidx", 0);
+    else if (container == "matroska")
+        av_dict_set(&settings, "cluster_time_limit", "1000", 0);
+    format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+    return settings;
+}
+
 }  // namespace
 
 bool isMatroskaName(const std::string& path)
@@ -96,6 +113,9 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
     video_->time_base = AVRational{1, fps};
     video_->framerate = AVRational{fps, 1};
     video_->pix_fmt = AV_PIX_FMT_YUV420P;
+    // Every picture refers only to pictures after the last key frame, so that the video can be cut
+    // and joined at any key frame.
+    video_->flags |= AV_CODEC_FLAG_CLOSED_GOP;
     if (videoEncoder_ == "libx264") {
         video_->gop_size = fps;
         av_opt_set(video_->priv_data, "preset", quality.preset.c_str(), 0);
@@ -147,7 +167,9 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
     result = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (result < 0)
         return fail(error, path, avError(result));
-    result = avformat_write_header(format_, nullptr);
+    AVDictionary* settings = writtenAsItGoes(format_);
+    result = avformat_write_header(format_, &settings);
+    av_dict_free(&settings);
     if (result < 0)
         return fail(error, path, avError(result));
     headerWritten_ = true;

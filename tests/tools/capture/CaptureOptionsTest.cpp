@@ -101,6 +101,12 @@ TEST(CaptureOptions, BadOptionsFailWithAClearMessage)
         {"lossless without video", {"--lossless", "--audio", "a.wav"}, "need --video"},
         {"crf with lossless", {"--crf", "10", "--lossless", "--video", "v.mkv"}, "do not go together"},
         {"empty sound file name", {"--audio", ""}, "bad value \"\" for --audio"},
+        {"part zero", {"--part", "0/4", "--video", "v.mp4"}, "bad value \"0/4\" for --part"},
+        {"part past the count", {"--part", "5/4", "--video", "v.mp4"}, "for --part"},
+        {"part without a count", {"--part", "2", "--video", "v.mp4"}, "for --part"},
+        {"part without video", {"--part", "1/2", "--frames", "o"}, "--part needs --video"},
+        {"part with a sheet", {"--part", "1/2", "--video", "v.mp4", "--sheet", "s.png"}, "for a whole capture"},
+        {"resume without part", {"--resume", "--video", "v.mp4"}, "give --part"},
     };
     for (const BadCase& bad : cases) {
         CaptureOptions options;
@@ -116,7 +122,7 @@ TEST(CaptureOptions, HelpNamesEveryOption)
     const std::string help = captureHelpText();
     for (const char* option : {"--size", "--fps", "--from", "--to", "--script", "--frames", "--video", "--sheet",
                                "--sheet-every", "--audio", "--preset", "--crf", "--lossless", ".mkv", "--help",
-                               "--show", "--version"})
+                               "--show", "--version", "--part", "auto/N", "--resume"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -136,6 +142,59 @@ TEST(CaptureOptions, AShowFolderIsEnteredWithTheOutputsNamedFromTheStartingFolde
     EXPECT_EQ(options.sheetFile, (folder.path() / "sheet.png").string());
     EXPECT_EQ(options.framesDir, (folder.path() / "out").string());
     EXPECT_TRUE(options.videoFile.empty()) << "an output not asked for stays unasked";
+}
+
+TEST(PartPlan, PartsShareTheFramesOutWithoutGapOrOverlap)
+{
+    const struct {
+        int64_t frames;
+        int32_t count;
+    } cases[] = {{300, 3}, {301, 3}, {7, 7}, {42300, 4}, {5, 2}};
+    for (const auto& c : cases) {
+        int64_t next = 0;
+        for (int32_t i = 1; i <= c.count; ++i) {
+            const PartFrames part = partFrames(c.frames, i, c.count);
+            EXPECT_EQ(part.first, next) << c.frames << " frames, part " << i << " of " << c.count;
+            EXPECT_GE(part.end - part.first, c.frames / c.count);
+            EXPECT_LE(part.end - part.first, c.frames / c.count + 1);
+            next = part.end;
+        }
+        EXPECT_EQ(next, c.frames);
+    }
+    EXPECT_EQ(partFileName("out/show.mp4", 2, 4, ".wav"), "out/show.part-2-of-4.wav");
+}
+
+TEST(PartPlan, AutoTakesThePartFromTheJobScheduler)
+{
+    const struct {
+        const char* slurm;
+        const char* kubernetes;
+        int32_t index;          // 0: refused
+        const char* said;       // what is used, or the start of the refusal
+    } cases[] = {
+        {"3", nullptr, 3, "SLURM_ARRAY_TASK_ID=3"},
+        {nullptr, "0", 1, "JOB_COMPLETION_INDEX=0"},
+        {nullptr, "3", 4, "JOB_COMPLETION_INDEX=3"},
+        {"2", "0", 2, "SLURM_ARRAY_TASK_ID=2"},
+        {"0", nullptr, 0, "SLURM_ARRAY_TASK_ID=0 is not a part of 4"},
+        {nullptr, "4", 0, "JOB_COMPLETION_INDEX=4 is not a part of 4"},
+        {nullptr, nullptr, 0, "--part auto/4 needs SLURM_ARRAY_TASK_ID"},
+    };
+    for (const auto& c : cases) {
+        PartChoice part;
+        ASSERT_TRUE(readPartChoice("auto/4", &part));
+        auto environment = [&c](const char* name) {
+            return std::string(name) == "SLURM_ARRAY_TASK_ID" ? c.slurm : c.kubernetes;
+        };
+        std::string used;
+        std::string error;
+        const bool read = readPartIndex(part, environment, &used, &error);
+        EXPECT_EQ(read, c.index != 0) << c.said;
+        if (read) {
+            EXPECT_EQ(part.index, c.index) << c.said;
+        }
+        EXPECT_EQ((read ? used : error).rfind(c.said, 0), 0u) << (read ? used : error);
+    }
 }
 
 }  // namespace

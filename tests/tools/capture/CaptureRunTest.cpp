@@ -1,6 +1,7 @@
 // Whole captures of the test script (CaptureRunFixture.h): frames, ticks, sound, range and failures.
 
 #include "CaptureRunFixture.h"
+#include "DecodedVideo.h"
 
 #include <gtest/gtest.h>
 
@@ -127,28 +128,32 @@ TEST_F(CaptureRun, WritesAVideoWhoseSoundIsAsLongAsItsPictures)
     AVFormatContext* format = nullptr;
     ASSERT_EQ(avformat_open_input(&format, folder.file("show.mp4").c_str(), nullptr, nullptr), 0);
     ASSERT_GE(avformat_find_stream_info(format, nullptr), 0);
-    double videoSeconds = -1.0;
-    double soundSeconds = -1.0;
-    int64_t videoFrames = -1;
+    // Where each track starts and ends; both start a little after 0 when the encoders delay them.
+    double videoStart = -1.0;
+    double videoEnd = -1.0;
+    double soundEnd = -1.0;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* stream = format->streams[i];
-        const double seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+        const double start = static_cast<double>(stream->start_time) * av_q2d(stream->time_base);
+        const double end = start + static_cast<double>(stream->duration) * av_q2d(stream->time_base);
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            videoSeconds = seconds;
-            videoFrames = stream->nb_frames;
+            videoStart = start;
+            videoEnd = end;
             EXPECT_EQ(stream->codecpar->width, Width);
             EXPECT_EQ(stream->codecpar->height, Height);
         } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            soundSeconds = seconds;
+            soundEnd = end;
             EXPECT_EQ(stream->codecpar->codec_id, AV_CODEC_ID_AAC);
             EXPECT_EQ(stream->codecpar->sample_rate, 44100);
         }
     }
     avformat_close_input(&format);
-    EXPECT_EQ(videoFrames, 25);
-    EXPECT_NEAR(videoSeconds, 2.5, 1e-6);
+    const DecodedVideo video = decodeVideo(folder.file("show.mp4"));
+    EXPECT_FALSE(video.failed);
+    EXPECT_EQ(video.pictures.size(), 25u);
+    EXPECT_NEAR(videoEnd - videoStart, 2.5, 1e-6);
     // The sound ends with the pictures, to within one block of the AAC encoder.
-    EXPECT_NEAR(soundSeconds, 2.5, 1024.0 / 44100.0);
+    EXPECT_NEAR(soundEnd, videoEnd, 1024.0 / 44100.0);
 }
 
 TEST_F(CaptureRun, WritesAContactSheetOfTheExpectedSize)

@@ -1,0 +1,153 @@
+// A capture stopped from outside: SIGINT or SIGTERM leave finished files and say where the capture
+// stopped; SIGKILL leaves a video that plays up to near the kill.
+
+#include "CaptureProcess.h"
+#include "CaptureRunFixture.h"
+#include "DecodedVideo.h"
+
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+using namespace capturetest;
+using namespace std::chrono_literals;
+
+// The test show played on for an hour: far longer than any test waits.
+constexpr const char* LongScript = "loadscene black data\\black.lws\r\n"
+                                   "loadpic red data\\red.png\r\n"
+                                   "loadstream data\\first.wav\r\n"
+                                   "playmusic 0\r\n"
+                                   "playscene black 0 0.1\r\n"
+                                   "showpic red 10 72000 0.5 0.5 0.5 0.5 1\r\n"
+                                   "exit 72000\r\n";
+
+class CaptureStop : public CaptureRun {
+protected:
+    void SetUp() override
+    {
+        CaptureRun::SetUp();
+        tooltest::writeFile(folder.file("long.txt"), LongScript);
+    }
+
+    std::vector<std::string> arguments() const
+    {
+        return {"--script", "long.txt", "--size", "160x120", "--fps", std::to_string(Fps), "--video", "long.mp4"};
+    }
+
+    std::string printed() const { return tooltest::readFile(folder.file("stderr.txt")); }
+
+    // The last frame count the progress line gave: frames handed to the outputs.
+    int64_t lastProgress() const
+    {
+        const std::string lines = printed();
+        int64_t frames = 0;
+        const std::regex progress("frame ([0-9]+) of [0-9]+");
+        for (auto it = std::sregex_iterator(lines.begin(), lines.end(), progress); it != std::sregex_iterator(); ++it)
+            frames = std::stoll((*it)[1]);
+        return frames;
+    }
+};
+
+uint32_t little32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+TEST_F(CaptureStop, ASignalEndsTheCaptureWithinASecondWithEveryFileFinished)
+{
+    const struct {
+        int signal;
+        int status;
+        const char* name;
+    } cases[] = {{SIGINT, 130, "SIGINT"}, {SIGTERM, 143, "SIGTERM"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> words = arguments();
+        words.insert(words.end(), {"--audio", "long.wav", "--frames", "frames"});
+        CaptureProcess capture(folder.path().string(), words, folder.file("stderr.txt"));
+        ASSERT_TRUE(capture.started());
+        ASSERT_EQ(capture.waitFor(2s), -1) << c.name << ": the capture ended by itself: " << printed();
+        capture.signal(c.signal);
+        const auto signalled = std::chrono::steady_clock::now();
+        const int status = capture.waitFor(5s);
+        const auto taken = std::chrono::steady_clock::now() - signalled;
+        ASSERT_NE(status, -1) << c.name << ": still running 5 s after the signal";
+        EXPECT_LT(taken, 1s) << c.name;
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+
+        const std::string lines = printed();
+        std::smatch stopped;
+        ASSERT_TRUE(std::regex_search(lines, stopped, std::regex(std::string("(^|\n)sarvelin-capture: stopped by ") +
+                                                                 c.name + " after ([0-9]+) of 36000 frames")))
+            << lines;
+        const int64_t frames = std::stoll(stopped[2]);
+        EXPECT_GT(frames, 0) << c.name;
+
+        const DecodedVideo video = decodeVideo(folder.file("long.mp4"));
+        EXPECT_TRUE(video.opened && !video.failed) << c.name;
+        EXPECT_EQ(static_cast<int64_t>(video.pictures.size()), frames) << c.name;
+
+        const std::string wav = tooltest::readFile(folder.file("long.wav"));
+        ASSERT_GE(wav.size(), 44u) << c.name;
+        EXPECT_EQ(little32(wav, 4), wav.size() - 8) << c.name;
+        EXPECT_EQ(little32(wav, 40), wav.size() - 44) << c.name;
+        EXPECT_EQ(static_cast<int64_t>(little32(wav, 40)), 4 * audioFramesBefore(Fps, frames)) << c.name;
+
+        const auto pngs = std::distance(std::filesystem::directory_iterator(folder.path() / "frames"),
+                                        std::filesystem::directory_iterator());
+        EXPECT_EQ(pngs, frames) << c.name;
+        std::filesystem::remove_all(folder.path() / "frames");
+    }
+}
+
+TEST_F(CaptureStop, AKilledCaptureLeavesAVideoThatPlaysUpToNearTheKill)
+{
+    CaptureProcess capture(folder.path().string(), arguments(), folder.file("stderr.txt"));
+    ASSERT_TRUE(capture.started());
+    // Killed once a few seconds of the show are in the video (the progress line says how many
+    // frames went to it), or after 5 s on a machine too busy for that.
+    const int64_t enough = 8 * Fps;
+    const auto patience = std::chrono::steady_clock::now() + 5s;
+    while (lastProgress() < enough && std::chrono::steady_clock::now() < patience)
+        ASSERT_EQ(capture.waitFor(20ms), -1) << "the capture ended by itself: " << printed();
+    capture.signal(SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(capture.waitFor(5s)));
+    const int64_t handed = lastProgress();
+
+    const DecodedVideo video = decodeVideo(folder.file("long.mp4"));
+    ASSERT_TRUE(video.opened) << "the killed capture's video does not open";
+    EXPECT_FALSE(video.failed);
+    // Lost: the second being written and the pictures still inside the encoder.
+    const int64_t lost = Fps + 40;
+    EXPECT_GE(static_cast<int64_t>(video.pictures.size()), handed - lost) << "of " << handed << " frames handed over";
+    if (handed >= enough) {
+        EXPECT_GT(video.pictures.size(), 0u);
+    }
+}
+
+TEST_F(CaptureStop, ResumeIsRefusedWithALineSayingSo)
+{
+    options.scriptFile = "long.txt";
+    options.part = {1, 200, false};
+    options.videoFile = "part.mp4";
+    options.resume = true;
+    RecordingSink ignored;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(capture(ignored), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("sarvelin-capture: --resume: a stopped part cannot be continued in place yet", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+}  // namespace
