@@ -45,6 +45,8 @@ toolchain=$emscripten_root/cmake/Modules/Platform/Emscripten.cmake
 # The Debian emscripten package needs these: acorn from Debian's node modules, node without its
 # experimental fetch, and pkg-config and CMake looking only at the wasm prefix.
 export NODE_PATH=/usr/share/nodejs
+# emcc runs under the system's Python, not whatever wrapper comes first on the PATH.
+[ -x /usr/bin/python3 ] && export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
 export PKG_CONFIG_PATH=
 export CFLAGS="-O2" CXXFLAGS="-O2"
