@@ -4,9 +4,10 @@
 #
 #   scripts/web-libs.sh prefix   prints the prefix (named after the versions and the recipe below)
 #   scripts/web-libs.sh build    builds what is missing there; does nothing when all is built
+#   scripts/web-libs.sh build LIBRARY...   builds those (Debian source package names) only
 #
 # Each library is built once, static and -O2, and marked done with a stamp file; an interrupted
-# build starts that library again. The sources come through `apt-get source`, which needs deb-src
+# build starts that library again. WEB_LIBS_JOBS (default 2) is the number of processors used. The sources come through `apt-get source`, which needs deb-src
 # lines for the machine's mirror (`scripts/install-deps.sh web` adds them).
 set -euo pipefail
 
@@ -34,8 +35,9 @@ jobs=${WEB_LIBS_JOBS:-2}
 case "${1:-}" in
   prefix) echo "$prefix"; exit 0 ;;
   build) ;;
-  *) echo "usage: $0 prefix|build" >&2; exit 1 ;;
+  *) echo "usage: $0 prefix|build [LIBRARY...]" >&2; exit 1 ;;
 esac
+shift
 
 emscripten_root=$(dirname "$(readlink -f "$(command -v emcc)")")
 [ -f "$emscripten_root/cmake/Modules/Platform/Emscripten.cmake" ] ||
@@ -44,7 +46,7 @@ toolchain=$emscripten_root/cmake/Modules/Platform/Emscripten.cmake
 
 # The Debian emscripten package needs these: acorn from Debian's node modules, node without its
 # experimental fetch, and pkg-config and CMake looking only at the wasm prefix.
-export NODE_PATH=/usr/share/nodejs
+export NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1
 # emcc runs under the system's Python, not whatever wrapper comes first on the PATH.
 [ -x /usr/bin/python3 ] && export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
@@ -75,6 +77,7 @@ unpack() {
   echo "$folder"
 }
 
+# Configure checks only compile (a WebAssembly link costs seconds each); the libraries are static.
 cmake_build() {
   local source=$1 build=$2; shift 2
   rm -rf "$build"
@@ -82,7 +85,8 @@ cmake_build() {
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="node;--no-experimental-fetch" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >&2
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF \
+    -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY "$@" >&2
   cmake --build "$build" -j "$jobs" >&2
   cmake --install "$build" >&2
 }
@@ -107,8 +111,40 @@ build_mpg123() {  # its CMake port asks for CheckTypeSize before it includes it
     -DNO_MOREINFO=ON -DCHECK_MODULES=OFF
 }
 
+# SDL2 is built without its configure step, whose hundreds of checks take far longer under
+# emscripten than the build: its source ships the configuration for emscripten
+# (SDL_config_emscripten.h, which SDL_config.h picks), and the folders of the drivers it names are
+# compiled, one compiler run per folder.
+sdl_folders=(
+  . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi events file
+  filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten joystick/virtual libm
+  loadso/dlopen locale locale/emscripten misc misc/emscripten power power/emscripten render
+  render/opengles2 render/software sensor sensor/dummy stdlib thread thread/pthread timer
+  timer/unix video video/emscripten video/yuv2rgb
+)
+
 build_libsdl2() {
-  cmake_build "$1" "$1/wasm" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+  local source=$1 objects=$1/wasm
+  rm -rf "$objects"
+  for folder in "${sdl_folders[@]}"; do
+    mkdir -p "$objects/$folder"
+    (cd "$objects/$folder" && emcc -O2 -I"$source/include" -c "$source/src/$folder"/*.c >&2)
+  done
+  mkdir -p "$prefix/lib/pkgconfig" "$prefix/include/SDL2"
+  rm -f "$prefix/lib/libSDL2.a"
+  emar rcs "$prefix/lib/libSDL2.a" $(find "$objects" -name '*.o' | sort)
+  cp "$source"/include/*.h "$prefix/include/SDL2/"
+  cat >"$prefix/lib/pkgconfig/sdl2.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: sdl2
+Description: Simple DirectMedia Layer, built for WebAssembly
+Version: 2.26.5
+Libs: -L\${libdir} -lSDL2
+Cflags: -I\${includedir}/SDL2
+PC
 }
 
 build_freetype() {
@@ -133,14 +169,42 @@ build_libopenmpt() {
     emmake make -j "$jobs" >&2 && emmake make install >&2)
 }
 
-for entry in "${libraries[@]}"; do
-  read -r name version <<<"$entry"
-  stamp=$prefix/.built-$name
-  [ -f "$stamp" ] && continue
-  log "building $name $version"
-  started=$(date +%s)
-  folder=$(unpack "$name" "$version")
-  "build_$name" "$folder"
-  touch "$stamp"
-  log "built $name in $(( $(date +%s) - started )) s"
-done
+# Builds the libraries in the order given, each once: a library another worker is building is
+# waited for, then skipped.
+build_all() {
+  for entry in "$@"; do
+    read -r name version <<<"$entry"
+    stamp=$prefix/.built-$name
+    exec {lock}>"$prefix/.lock-$name"
+    flock "$lock"
+    if [ ! -f "$stamp" ]; then
+      log "building $name $version"
+      started=$(date +%s)
+      folder=$(unpack "$name" "$version")
+      "build_$name" "$folder"
+      touch "$stamp"
+      log "built $name in $(( $(date +%s) - started )) s"
+    fi
+    exec {lock}>&-
+  done
+}
+
+# Most of the time goes to configure checks, one compiler run at a time; with two jobs, two
+# workers build one library each, from both ends of the list.
+if [ $# -gt 0 ]; then
+  chosen=()
+  for entry in "${libraries[@]}"; do
+    for name in "$@"; do [ "${entry%% *}" = "$name" ] && chosen+=("$entry"); done
+  done
+  build_all "${chosen[@]}"
+elif [ "$jobs" -ge 2 ]; then
+  reversed=()
+  for ((i = ${#libraries[@]} - 1; i >= 0; i--)); do reversed+=("${libraries[i]}"); done
+  jobs=1
+  build_all "${libraries[@]}" &
+  first=$!
+  build_all "${reversed[@]}"
+  wait "$first"
+else
+  build_all "${libraries[@]}"
+fi
