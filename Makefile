@@ -88,7 +88,7 @@ clean:
 # and the built-in show's content, or with SHOW=DIR the show in DIR (its script show.txt and its
 # files). The libraries are built once into a prefix outside the tree (scripts/web-libs.sh).
 WEB_LIBS = $(shell scripts/web-libs.sh prefix)
-EMSCRIPTEN_CMAKE = $(dir $(realpath $(shell command -v emcc)))cmake/Modules/Platform/Emscripten.cmake
+EMSCRIPTEN_ROOT ?= /usr/share/emscripten
 # emcc under the system's Python (not a wrapper found first on the PATH) with Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=$(firstword $(wildcard /usr/bin/python3) python3)
 
@@ -101,7 +101,7 @@ web-libs: web-deps
 web-player: web-libs
 	$(WEB_ENV) PKG_CONFIG_LIBDIR=$(WEB_LIBS)/lib/pkgconfig PKG_CONFIG_PATH= \
 	  cmake -S . -B $(BUILD_WEB)/player -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_CMAKE) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR="node;--no-experimental-fetch" \
 	  -DCMAKE_FIND_ROOT_PATH=$(WEB_LIBS) -DCMAKE_PREFIX_PATH=$(WEB_LIBS)
 	$(WEB_ENV) cmake --build $(BUILD_WEB)/player -j $(JOBS) --target sarvelin
