@@ -9,9 +9,12 @@ FARM_DIR     ?= $(BUILD)/farm
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
 CMAKE_FLAGS  ?=
+BUILD_WEB    ?= build-web
+SHOW         ?=
 
 .PHONY: all deps configure build test test-sanitize content tour-content play tour check farm-demo bench fuzz-build fuzz fuzz-smoke \
-        install package test-package clean
+        install package test-package clean \
+        web-deps web-libs web-player web test-web
 
 all: build
 
@@ -105,4 +108,40 @@ bench: build
 	@for b in $(BUILD)/bench/sarvelin-bench-*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB)
+
+# The show in a web page (build-web/): the player compiled to WebAssembly with emscripten, its page,
+# and the built-in show's content, or with SHOW=DIR the show in DIR (its script show.txt and its
+# files). The libraries are built once into a prefix outside the tree (scripts/web-libs.sh).
+WEB_LIBS = $(shell scripts/web-libs.sh prefix)
+EMSCRIPTEN_ROOT ?= /usr/share/emscripten
+# emcc under the system's Python (not a wrapper found first on the PATH) with Debian's node modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=$(firstword $(wildcard /usr/bin/python3) python3)
+
+web-deps:
+	@scripts/install-deps.sh web
+
+web-libs: web-deps
+	@nice scripts/web-libs.sh build
+
+web-player: web-libs
+	$(WEB_ENV) PKG_CONFIG_LIBDIR=$(WEB_LIBS)/lib/pkgconfig PKG_CONFIG_PATH= \
+	  cmake -S . -B $(BUILD_WEB)/player -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR="node;--no-experimental-fetch" \
+	  -DCMAKE_FIND_ROOT_PATH=$(WEB_LIBS) -DCMAKE_PREFIX_PATH=$(WEB_LIBS)
+	$(WEB_ENV) cmake --build $(BUILD_WEB)/player -j $(JOBS) --target sarvelin
+
+ifeq ($(SHOW),)
+web: web-player content
+	scripts/web-page.sh $(BUILD_WEB)/player/app $(SHOW_DIR) $(BUILD_WEB)
+else
+web: web-player
+	scripts/web-page.sh $(BUILD_WEB)/player/app $(SHOW) $(BUILD_WEB) show.txt
+endif
+
+# The page in headless Chromium: still frames against the capture's, a seek, frames and sound
+# after the click, and the page's messages for bad input. WEB_BENCH=1 also plays the whole show
+# for the frame rates of its sections.
+test-web: web
+	tests/web/run.sh $(BUILD) $(BUILD_WEB)

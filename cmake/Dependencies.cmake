@@ -15,6 +15,12 @@ find_package(JPEG REQUIRED)
 find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 
+# What the desktop's own parts link: OpenGL through libepoxy, faces found by fontconfig, sound
+# resampled by libswresample.
+set(SARVELIN_GL_LIBS PkgConfig::EPOXY)
+set(SARVELIN_FONT_MATCH_LIBS PkgConfig::FONTCONFIG)
+set(SARVELIN_RESAMPLE_LIBS PkgConfig::SWRESAMPLE)
+
 if(SARVELIN_TESTS)
   find_package(GTest REQUIRED)
 endif()

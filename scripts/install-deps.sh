@@ -2,6 +2,8 @@
 # Installs the Debian packages sarvelin needs to build, test, make its content and play.
 # Idempotent: installs only what is missing, and does nothing when everything is there.
 # With the argument "fuzz" it also installs clang and its sanitizer and libFuzzer runtime.
+# With the argument "web" it also installs emscripten, Chromium and node for the browser build and
+# its tests, and adds the source lines of the machine's Debian mirror that its libraries come from.
 set -euo pipefail
 
 packages=(
@@ -18,6 +20,24 @@ packages=(
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
 fi
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten chromium nodejs dpkg-dev python3 gzip)
+  # Debian's npm; a node of another origin brings its own.
+  command -v npm >/dev/null || packages+=(npm)
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+
+# The web libraries are built from Debian's source packages: deb-src beside every deb entry.
+sources_list=/etc/apt/sources.list.d/debian.sources
+source_lines=/etc/apt/sources.list.d/sarvelin-src.sources
+if [ "${1:-}" = web ] && [ -f "$sources_list" ] && [ ! -f "$source_lines" ]; then
+  echo "install-deps: adding the source lines of $sources_list"
+  sed 's/^Types: deb$/Types: deb-src/' "$sources_list" | $SUDO tee "$source_lines" >/dev/null
+  $SUDO apt-get update -qq
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,8 +51,5 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,6 +1,7 @@
 #pragma once
-// Stereo sound carried from a stream's own rate to the output's 44100 Hz by libswresample's
-// windowed-sinc filter, so that a 22050, 32000 or 48000 Hz file sounds as it should: no images
+// Stereo sound carried from a stream's own rate to the output's 44100 Hz by a windowed-sinc
+// filter (libswresample's on the desktop, desktop/Resampler.cpp; the audio library's own in a
+// browser, web/Resampler.cpp), so that a 22050, 32000 or 48000 Hz file sounds as it should: no images
 // above the source's band, no aliases folded into the output's. The filter's phases are kept as an
 // exact fraction of the two rates, so output frame n always lies at source position
 // n x rate / 44100 whatever happened before: a resampler started afresh at a source frame that
@@ -11,8 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct SwrContext;
 
 namespace audio {
 
@@ -33,11 +32,12 @@ public:
     bool restart();
 
 private:
-    explicit Resampler(int sourceRate) : sourceRate_(sourceRate) {}
+    struct Filter;    // the platform's own
+    explicit Resampler(int sourceRate);
     void convert(const float* stereo, int frames, std::vector<float>& out);
 
     int sourceRate_;
-    SwrContext* context_ = nullptr;
+    std::unique_ptr<Filter> filter_;
 };
 
 }  // namespace audio

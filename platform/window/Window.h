@@ -53,11 +53,12 @@ struct MouseEvent {
     int wheel = 0;                              // Wheel: positive away from the user
 };
 
-// An SDL window for OpenGL (flags: SDL's, OpenGL added) whose contexts are OpenGL 3.3 core, with
-// a double-buffered framebuffer of 24 bits of depth and 8 of stencil, so that the graphics device
-// can draw its back buffer and depth surface straight into the window; without depth and stencil
-// where the display has no such framebuffer. Null on failure, the reason in SDL_GetError. The
-// context attributes stay in force for the window's context.
+// An SDL window for OpenGL (flags: SDL's, OpenGL added). On the desktop (desktop/OpenGlWindow.cpp)
+// its contexts are OpenGL 3.3 core, with a double-buffered framebuffer of 24 bits of depth and 8
+// of stencil, so that the graphics device can draw its back buffer and depth surface straight into
+// the window; without depth and stencil where the display has no such framebuffer. In a browser
+// (web/OpenGlWindow.cpp) it is the page's canvas with WebGL 2 contexts. Null on failure, the reason
+// in SDL_GetError. The context attributes stay in force for the window's context.
 SDL_Window* createOpenGlWindow(const char* title, int x, int y, int width, int height, uint32_t flags);
 
 class Window {

@@ -1,11 +1,9 @@
 #include "platform/gfx/gl/GlContext.h"
 
+#include "platform/gfx/gl/GlPlatform.h"
 #include "platform/window/Window.h"
 
 #include <SDL.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace gfx {
 
@@ -13,29 +11,12 @@ namespace {
 GlContext* current = nullptr;
 int liveCount = 0;
 int errorCount = 0;
-
-// With SARVELIN_GL_DEBUG set, GL's own complaints go to stderr: a developer's aid, off in the show.
-void GLAPIENTRY reportGlMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*)
-{
-    if (type == GL_DEBUG_TYPE_ERROR) {
-        ++errorCount;
-        std::fprintf(stderr, "GL error: %s\n", message);
-    }
-}
-
-void installDebugReport()
-{
-    if (!std::getenv("SARVELIN_GL_DEBUG") || !epoxy_has_gl_extension("GL_KHR_debug"))
-        return;
-    glEnable(GL_DEBUG_OUTPUT);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(reportGlMessage, nullptr);
-}
 }  // namespace
 
 int GlContext::liveObjects() { return liveCount; }
 void GlContext::countObjects(int delta) { liveCount += delta; }
 int GlContext::reportedErrors() { return errorCount; }
+void GlContext::noteReportedError() { ++errorCount; }
 
 void GlContext::clearErrors()
 {
@@ -65,7 +46,7 @@ std::shared_ptr<GlContext> GlContext::create(SDL_Window* window, std::string* er
     if (!context->context_)
         return fail("cannot create an OpenGL 3.3 core context");
     current = context.get();
-    installDebugReport();
+    installGlDebugReport();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &context->maxTextureSize_);
     // Rows of every format are packed tightly; pitches are width x bytes per pixel.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -3,7 +3,7 @@
 // made on it share the context, so GL names stay valid until their owners delete them, even when
 // the device goes first. Only one context is current at a time; makeCurrent switches cheaply.
 
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <memory>
 #include <string>
@@ -35,6 +35,7 @@ public:
     static int liveObjects();
     // GL errors reported so far by contexts made with SARVELIN_GL_DEBUG set in the environment.
     static int reportedErrors();
+    static void noteReportedError();
     // Empties GL's error queue, so that a check after some calls sees only their errors.
     static void clearErrors();
     static void countObjects(int delta);

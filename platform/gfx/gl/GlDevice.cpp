@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/GlDevice.h"
 
 #include "platform/gfx/gl/GlAdapter.h"
+#include "platform/gfx/gl/GlPlatform.h"
 #include "platform/gfx/gl/GlQuery.h"
 #include "platform/gfx/gl/GlTexture.h"
 #include "platform/gfx/gl/GlVertexBuffer.h"
@@ -70,7 +71,7 @@ Result GlDevice::create(win::Window* window, const PresentParameters& parameters
     made->window_ = window;
     made->textureMem_ = options.availableTextureMem;
     made->renderTargetTextures_ = options.renderTargetTextures;
-    made->occlusionQueries_ = options.occlusionQueries;
+    made->occlusionQueries_ = options.occlusionQueries && occlusionQueriesAvailable();
     made->handOverVertices_ = options.handOverVertices;
     // The display's format is the back buffer's: a window's back buffer takes the desktop's format,
     // and surfaces made "in the display format" must copy to and from the back buffer.
@@ -265,19 +266,10 @@ Result GlDevice::present()
     return Ok;
 }
 
-// Shows the window's framebuffer and keeps drawing at most one frame ahead of the rasteriser, as
-// a Direct3D 8 driver holds the program back when frames queue up: the frame just handed over is
-// drawn while the next one is prepared, and presenting waits for the one before it. Without the
-// wait a swap that does not read the window (an off-screen driver) would let frames pile up.
+// Shows the window's framebuffer, at most one frame ahead of the rasteriser (GlPlatform.h).
 void GlDevice::swap()
 {
-    SDL_GL_SwapWindow(context_->window());
-    if (frameDone_) {
-        glClientWaitSync(frameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{10'000'000'000});
-        glDeleteSync(frameDone_);
-    }
-    frameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    glFlush();
+    handOverFrame(context_->window(), &frameDone_);
 }
 
 // Moves a back buffer in the window, and the automatic depth surface with it, into a texture and
@@ -547,11 +539,15 @@ void pointAttributes(uint32_t fvf, uint32_t stride)
         glVertexAttribPointer(location, size, type, normalized, glStride, reinterpret_cast<const void*>(offset));
         offset += bytes;
     };
+    auto pointColour = [&](GLuint location) {
+        pointColourAttribute(location, glStride, reinterpret_cast<const void*>(offset));
+        offset += 4;
+    };
     point(0, 4, GL_FLOAT, GL_FALSE, 16);
     if (fvf & FvfDiffuse)
-        point(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+        pointColour(1);
     if (fvf & FvfSpecular)
-        point(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+        pointColour(2);
     if (fvf & FvfTex1)
         point(3, 2, GL_FLOAT, GL_FALSE, 8);
 }

@@ -1,5 +1,8 @@
 #include "platform/gfx/gl/GlProgram.h"
 
+#include "platform/gfx/gl/GlFormat.h"
+#include "platform/gfx/gl/GlPlatform.h"
+
 #include <string>
 
 namespace gfx {
@@ -11,7 +14,7 @@ namespace {
 // framebuffer row 0, which keeps every rendered image top row first in memory. z is the depth
 // value itself. w = 1 / rhw makes GL interpolate colours, fog and texture coordinates
 // perspective-correctly, as the rhw asks.
-const char* const vertexSource = R"(#version 330 core
+const char* const vertexSource = R"(
 layout(location = 0) in vec4 position;   // x, y, z, rhw
 layout(location = 1) in vec4 diffuse;
 layout(location = 2) in vec4 specular;
@@ -25,7 +28,7 @@ void main()
     vec2 ndc = (position.xy + 0.5) * 2.0 / targetSize - 1.0;
     float w = position.w > 0.0 ? 1.0 / position.w : 1.0;
     gl_Position = vec4(ndc * w, (position.z * 2.0 - 1.0) * w, w);
-    vDiffuse = diffuse;
+    vDiffuse = VERTEX_COLOUR(diffuse);
     vFog = specular.a;
     vTexCoord = texCoord;
 }
@@ -228,7 +231,7 @@ std::string fragmentSourceFor(const ShaderKey& key)
                std::to_string(s.argument2) + ")";
     };
     const bool samples = readsTexture(key.colour) || (key.colour.operation != OpDisable && readsTexture(key.alpha));
-    std::string text = "#version 330 core\n";
+    std::string text = glProgramHeader();
     auto define = [&text](const char* name, const std::string& value) {
         text += std::string("#define ") + name + " " + value + "\n";
     };
@@ -245,10 +248,7 @@ std::string fragmentSourceFor(const ShaderKey& key)
 // or no depth buffer to test against they are drawn whatever their z.
 void clipDepthOnlyWhenTested(bool depthTested)
 {
-    if (depthTested)
-        glDisable(GL_DEPTH_CLAMP);
-    else
-        glEnable(GL_DEPTH_CLAMP);
+    setDepthClamp(!depthTested);
 }
 
 GLint wrapMode(uint32_t address)
@@ -271,7 +271,7 @@ GLint minifyFilter(uint32_t minFilter, uint32_t mipFilter, bool hasMips)
 bool GlProgram::create(std::string* error)
 {
     GlContext::clearErrors();
-    vertexShader_ = compile(GL_VERTEX_SHADER, vertexSource, error);
+    vertexShader_ = compile(GL_VERTEX_SHADER, glProgramHeader() + vertexSource, error);
     if (!vertexShader_)
         return false;
     GlContext::countObjects(1);
@@ -288,7 +288,9 @@ bool GlProgram::create(std::string* error)
     GlContext::countObjects(2);
     const uint32_t white = 0xFFFFFFFFu;
     glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+    GlFormat gl;
+    glColorFormat(Format::A8R8G8B8, &gl);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.internalFormat), 1, 1, 0, gl.format, gl.type, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     return glGetError() == GL_NO_ERROR;
@@ -474,13 +476,13 @@ bool GlProgram::apply(const DrawStates& states)
     if (changed(GlSlot::PolygonMode, fill)) {
         switch (fill) {
         case FillPoint:
-            glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+            setPolygonFill(PolygonFill::Point);
             break;
         case FillWireframe:
-            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            setPolygonFill(PolygonFill::Line);
             break;
         default:
-            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            setPolygonFill(PolygonFill::Solid);
             break;
         }
     }

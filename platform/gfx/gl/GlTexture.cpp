@@ -148,12 +148,9 @@ Result GlTexture::lockRect(uint32_t level, LockedRect* locked, const Rect* rect,
         // A fresh texture is filled as soon as it is made (the picture loaders): no read-back then.
         l.pixels.assign(size_t(l.height) * pitch, 0);
         if (l.written && !(flags & LockDiscard)) {
-            GlFormat gl;
-            glColorFormat(format_, &gl);
             context_->makeCurrent();
-            glBindTexture(GL_TEXTURE_2D, name_);
-            glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), gl.format, gl.type, l.pixels.data());
-            glBindTexture(GL_TEXTURE_2D, 0);
+            readTextureLevel(*context_, name_, static_cast<GLint>(level), format_, static_cast<int>(l.width),
+                             static_cast<int>(l.height), l.pixels.data());
             clearUnusedBytes(format_, l.pixels.data(), static_cast<int>(l.width), static_cast<int>(l.height), pitch);
         }
     }
@@ -176,16 +173,13 @@ Result GlTexture::unlockRect(uint32_t level)
     if (!l.readOnly) {
         l.written = true;
         // Only the locked rectangle goes back: the rest may not have been read (discard).
-        GlFormat gl;
-        glColorFormat(format_, &gl);
         const int bpp = bytesPerPixel(format_);
         context_->makeCurrent();
         glBindTexture(GL_TEXTURE_2D, name_);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(l.width));
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), l.rect.left, l.rect.top, l.rect.right - l.rect.left,
-                        l.rect.bottom - l.rect.top, gl.format, gl.type,
-                        l.pixels.data() + size_t(l.rect.top) * l.width * bpp + size_t(l.rect.left) * bpp);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        uploadPixels(format_, static_cast<GLint>(level), l.rect.left, l.rect.top, l.rect.right - l.rect.left,
+                     l.rect.bottom - l.rect.top,
+                     l.pixels.data() + size_t(l.rect.top) * l.width * bpp + size_t(l.rect.left) * bpp,
+                     static_cast<int>(l.width) * bpp);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     std::vector<uint8_t>().swap(l.pixels);

@@ -7,6 +7,8 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlContext.h"
 
+#include <vector>
+
 namespace gfx {
 
 class GlVertexBuffer : public VertexBuffer {
@@ -36,6 +38,11 @@ private:
     uint64_t serial_ = 0;
     uint8_t* mapped_ = nullptr;
     uint32_t locks_ = 0;
+    // WebGL maps no buffer for writing in place: there locks hand out this copy, and the last
+    // unlock uploads the part written since the first.
+    std::vector<uint8_t> copy_;
+    uint32_t writtenFrom_ = 0;
+    uint32_t writtenTo_ = 0;
 };
 
 }  // namespace gfx

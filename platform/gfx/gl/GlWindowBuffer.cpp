@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/GlWindowBuffer.h"
 
 #include "platform/gfx/gl/GlFormat.h"
+#include "platform/gfx/gl/GlPlatform.h"
 #include "platform/gfx/gl/GlTexture.h"
 
 #include <SDL.h>
@@ -32,7 +33,7 @@ bool windowTakesBackBuffer(SDL_Window* window, uint32_t width, uint32_t height, 
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     if (static_cast<uint32_t>(drawableWidth) != width || static_cast<uint32_t>(drawableHeight) != height)
         return false;
-    if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control"))
+    if (!clipControlAvailable())
         return false;
     if (format != Format::X8R8G8B8 && format != Format::A8R8G8B8)
         return false;
@@ -83,16 +84,12 @@ void turnRowsOver(uint8_t* rows, int rowBytes, int rowCount, int pitch)
 
 void readWindowPixels(const GlSurface& window, const Rect& area, uint8_t* out, int pitch)
 {
-    GlFormat gl;
-    glColorFormat(window.format(), &gl);
     const int bpp = bytesPerPixel(window.format());
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     window.context()->makeCurrent();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ROW_LENGTH, pitch / bpp);
-    glReadPixels(area.left, glEdge(window, area.bottom), width, height, gl.format, gl.type, out);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    readPixels(window.format(), area.left, glEdge(window, area.bottom), width, height, out, pitch);
     turnRowsOver(out, width * bpp, height, pitch);
     clearUnusedBytes(window.format(), out, width, height, pitch);
 }
@@ -108,9 +105,9 @@ void writeWindowPixels(const GlSurface& window, Point to, int width, int height,
     GLuint scratch = 0;
     glGenTextures(1, &scratch);
     glBindTexture(GL_TEXTURE_2D, scratch);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / bytesPerPixel(window.format()));
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.internalFormat), width, height, 0, gl.format, gl.type, in);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.internalFormat), width, height, 0, gl.format, gl.type,
+                 nullptr);
+    uploadPixels(window.format(), 0, 0, 0, width, height, in, pitch);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
