@@ -1,6 +1,6 @@
 #include "tools/capture/CapturePart.h"
 
-#include "tools/capture/OptionValues.h"
+#include "app/options/OptionValues.h"
 
 #include <filesystem>
 #include <limits>
