@@ -97,6 +97,8 @@ TEST(CaptureOptions, BadOptionsFailWithAClearMessage)
         {"lossless without video", {"--lossless", "--audio", "a.wav"}, "need --video"},
         {"crf with lossless", {"--crf", "10", "--lossless", "--video", "v.mkv"}, "do not go together"},
         {"empty sound file name", {"--audio", ""}, "bad value \"\" for --audio"},
+        {"a video extension with no container", {"--video", "v.webm"}, "--video v.webm: cannot write a .webm file"},
+        {"a video name without extension", {"--video", "video"}, "the name has no extension"},
     };
     for (const BadCase& bad : cases) {
         CaptureOptions options;
@@ -111,7 +113,7 @@ TEST(CaptureOptions, HelpNamesEveryOption)
 {
     const std::string help = captureHelpText();
     for (const char* option : {"--size", "--fps", "--from", "--to", "--script", "--frames", "--video", "--sheet",
-                               "--sheet-every", "--audio", "--preset", "--crf", "--lossless", ".mkv", "--help"})
+                               "--sheet-every", "--audio", "--preset", "--crf", "--lossless", ".mkv", ".mov", ".avi", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
