@@ -76,7 +76,8 @@ const char* previewHelpText()
            "  --full-screen      start in full screen\n"
            "  --watch            reload by itself when the script or a file it names changes\n"
            "  --actions FILE     carry out the actions in FILE, one a line: seek TICK, pause,\n"
-           "                     resume, step N, wait MS, reload, shot FILE.png, quit\n"
+           "                     resume, step N, wait MS, reload, shot FILE.png, quit; the\n"
+           "                     preview ends after the last one\n"
            "  --help             show this text\n"
            "\n"
            "Keys:\n"
@@ -93,6 +94,6 @@ const char* previewHelpText()
            "\n"
            "A seek shows exactly the frame and plays exactly the music that playing from the\n"
            "start gives at that tick. A reload that fails keeps the old show playing and shows\n"
-           "the error in the overlay. Exit status 0 after Escape or quit, 1 when the show does\n"
-           "not load at the start or an option is wrong.\n";
+           "the error in the overlay. Exit status 0 after Escape, quit or the last action, 1 when\n"
+           "the show does not load at the start, an option is wrong or a shot cannot be written.\n";
 }

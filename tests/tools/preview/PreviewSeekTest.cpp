@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 namespace {
 
 using tooltest::InFolder;
@@ -318,6 +320,25 @@ TEST_F(PreviewSeek, TheBinaryCarriesOutItsActionsFile)
         ASSERT_TRUE(writePng("expected.png", expected, &error)) << error;
         EXPECT_EQ(tooltest::readFile(file), tooltest::readFile("expected.png")) << file;
     }
+}
+
+// An actions file without quit ends the run at its end; a shot that cannot be written is one line
+// on stderr and status 1 once the run is over, the shots after it still taken.
+TEST_F(PreviewSeek, AShotThatCannotBeWrittenIsToldAndFailsTheRun)
+{
+    tooltest::writeFile("actions.txt", "pause\n"
+                                       "shot missing-folder/z.png\n"
+                                       "shot after.png\n");
+    std::filesystem::remove("after.png");
+    // A run that never ends is stopped by timeout, which answers 124.
+    const std::string command = "timeout 120 " + std::string(SARVELIN_PREVIEW) +
+                                " --script show.txt --size 160x120 --actions actions.txt 2> preview-errors.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(tooltest::readFile("preview-errors.txt"),
+              "sarvelin-preview: cannot write missing-folder/z.png: No such file or directory\n");
+    EXPECT_TRUE(std::filesystem::exists("after.png"));
 }
 
 }  // namespace
