@@ -2,6 +2,7 @@
 
 #include "layers/ScriptPath.h"
 #include "platform/system/FileRead.h"
+#include "platform/system/LineEnds.h"
 
 #include <cerrno>
 #include <climits>
@@ -25,7 +26,8 @@ bool isLineSpace(char c)
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-// A cursor over the keymap text; the text is zero-terminated (parseKeymap copies it).
+// A cursor over the keymap text; the text is zero-terminated (parseKeymap copies it) and its
+// lines end in CR LF.
 struct Reader {
     const char* at;
     const char* end;
@@ -86,13 +88,14 @@ bool parseEntryNumbers(const char* at, const char* lineEnd, double numbers[3])
     return true;
 }
 
-// The file's bytes and a terminating zero.
+// The file's text, its line ends made CR LF, and a terminating zero.
 bool readWholeFile(const char* path, std::vector<char>& bytes)
 {
-    std::string text;
-    if (sys::readRegularFile(scriptFilePath(path), maxTextFileSize, text) != sys::FileRead::Done)
+    std::string raw;
+    if (sys::readRegularFile(scriptFilePath(path), maxTextFileSize, raw) != sys::FileRead::Done)
         return false;
     try {
+        const std::string text = sys::withCrLfLineEnds(raw);
         bytes.assign(text.begin(), text.end());
         bytes.push_back('\0');
     } catch (const std::bad_alloc&) {
@@ -105,7 +108,9 @@ bool readWholeFile(const char* path, std::vector<char>& bytes)
 
 bool parseKeymap(Keymap& keymap, const char* text, size_t length, std::string& failure)
 {
-    Reader reader{text, text + length};
+    // With CR LF line ends an empty line is a CR before its LF, which defines nothing.
+    const std::string lines = sys::withCrLfLineEnds({text, length});
+    Reader reader{lines.c_str(), lines.c_str() + lines.size()};
     reader.word();
     const std::string width = reader.word();
     reader.word();

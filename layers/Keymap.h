@@ -5,7 +5,9 @@
 // Keymap file (read as text): a header of six words, "label width label height label
 // lineHeight" (sizes in texels, the line height a decimal), then one entry per line: the
 // character itself (any byte, a blank included), then x, y and width of its cell in texels; the
-// rest of the line is ignored. Values are stored as fractions of the texture size.
+// rest of the line is ignored. Values are stored as fractions of the texture size. Lines may end
+// in LF, CR LF or a lone CR, and the file may open with a UTF-8 byte-order mark; an empty line
+// defines nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +36,8 @@ bool parseKeymap(Keymap& keymap, const char* text, size_t length, std::string& f
 bool loadKeymap(Keymap& keymap, const char* path, std::string& failure);
 bool loadKeymap(Keymap& keymap, const char* path);
 
-// A text record ("loadtext"): the whole content of a file, zero-terminated. A file holding zero
+// A text record ("loadtext"): the whole content of a file, zero-terminated, without a UTF-8
+// byte-order mark and with its line ends (LF, CR LF or CR) made CR LF. A file holding zero
 // bytes reads as the text up to its first zero.
 struct TextRecord {
     char name[256] = {};

@@ -1,5 +1,7 @@
 #include "timeline/ScriptFile.h"
 
+#include "platform/system/LineEnds.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -7,25 +9,7 @@
 
 std::string normaliseScriptText(std::string_view text)
 {
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(byteOrderMark))
-        text.remove_prefix(byteOrderMark.size());
-
-    std::string normalised;
-    normalised.reserve(text.size() + text.size() / 32);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            normalised += "\r\n";
-        } else if (c == '\n') {
-            normalised += "\r\n";
-        } else {
-            normalised += c;
-        }
-    }
-    return normalised;
+    return sys::withCrLfLineEnds(text);
 }
 
 bool readScriptFile(const std::string& path, std::string* text, std::string* why)

@@ -7,9 +7,11 @@
 // them down, and every line of it must be understood: its command word is one the passes know, a
 // timed command makes its event on its own, a loading command reaches its operation with its
 // fields, and every number in a timed command reads whole (no "0,5", no "2x0"). Example keymaps
-// must read as keymaps.
+// must read as keymaps, and example object files (fenced as "```lwob", bytes in hexadecimal) as
+// objects.
 
 #include "layers/Keymap.h"
+#include "scene/ObjectReader.h"
 #include "timeline/Demo.h"
 #include "timeline/Events.h"
 #include "timeline/LoadCommands.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -387,6 +390,63 @@ TEST_F(DocsExamples, EveryExampleKeymapDefinesItsCharacters)
         while (std::getline(lines, line))
             EXPECT_GT(keymap.advance[static_cast<unsigned char>(line.front())], 0.0)
                 << example.where << ": the entry \"" << line << "\" defines nothing";
+    }
+}
+
+// The bytes of an example object: two hexadecimal digits each, blank-separated, a comment after #.
+// False when something else stands before a #.
+bool hexBytes(const std::string& text, std::string& bytes)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string word;
+        while (words >> word) {
+            if (word.size() != 2 || !std::isxdigit(static_cast<unsigned char>(word[0])) ||
+                !std::isxdigit(static_cast<unsigned char>(word[1])))
+                return false;
+            bytes += static_cast<char>(std::stoi(word, nullptr, 16));
+        }
+    }
+    return true;
+}
+
+uint32_t bigEndian32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// Example object files are whole files: FORM holds the rest of the file, each chunk's size leads
+// to the next chunk, and the object reader takes the file and finds polygons in it.
+TEST_F(DocsExamples, EveryExampleObjectIsAFileTheReaderTakes)
+{
+    const std::vector<Example> objects = allExamples("lwob");
+    ASSERT_FALSE(objects.empty()) << "no ```lwob block found in " << (sourceTree() / "docs");
+    for (const Example& example : objects) {
+        std::string bytes;
+        ASSERT_TRUE(hexBytes(example.text, bytes)) << example.where << ": not all hexadecimal bytes";
+        ASSERT_GE(bytes.size(), 12u) << example.where;
+        EXPECT_EQ(bytes.substr(0, 4), "FORM") << example.where;
+        EXPECT_EQ(bigEndian32(bytes, 4), bytes.size() - 8) << example.where << ": the FORM size";
+        EXPECT_EQ(bytes.substr(8, 4), "LWOB") << example.where;
+        size_t at = 12;
+        while (at + 8 <= bytes.size()) {
+            const uint32_t size = bigEndian32(bytes, at + 4);
+            at += 8 + size + size % 2;
+        }
+        EXPECT_EQ(at, bytes.size()) << example.where << ": the chunk sizes do not add up to the file";
+
+        const fs::path path = fs::path(::testing::TempDir()) / "docs-example.lwo";
+        std::ofstream(path, std::ios::binary) << bytes;
+        SceneObject object;
+        std::string failure;
+        ASSERT_TRUE(readObject(object, path.c_str(), &failure)) << example.where << ": " << failure;
+        EXPECT_GT(object.pointCount, 0) << example.where;
+        EXPECT_FALSE(object.polygons.empty()) << example.where;
     }
 }
 

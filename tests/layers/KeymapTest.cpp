@@ -76,6 +76,30 @@ TEST(Keymap, DamagedEntriesAreSkippedAndAnyByteCanBeACharacter)
     EXPECT_DOUBLE_EQ(keymap.advance['W'], 2000.0 / 128);
 }
 
+// An empty line between entries, under each kind of line end: every entry after it still counts.
+TEST(Keymap, AnyLineEndAndAByteOrderMarkReadAlike)
+{
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"CR LF", "w 256\r\nh 256\r\nl 32\r\nA 32 64 16\r\n\r\nB 8 0 4\r\n  0 0 8\r\n"},
+        {"LF", "w 256\nh 256\nl 32\nA 32 64 16\n\nB 8 0 4\n  0 0 8\n"},
+        {"CR", "w 256\rh 256\rl 32\rA 32 64 16\r\rB 8 0 4\r  0 0 8\r"},
+        {"LF and a byte-order mark", "\xEF\xBB\xBFw 256\nh 256\nl 32\nA 32 64 16\n\nB 8 0 4\n  0 0 8"},
+    };
+    for (const auto& c : cases) {
+        Keymap keymap;
+        ASSERT_TRUE(parse(keymap, c.text)) << c.what;
+        EXPECT_DOUBLE_EQ(keymap.advance['A'], 16.0 / 256) << c.what;
+        EXPECT_DOUBLE_EQ(keymap.u['B'], 8.0 / 256) << c.what;
+        EXPECT_DOUBLE_EQ(keymap.advance['B'], 4.0 / 256) << c.what;
+        EXPECT_DOUBLE_EQ(keymap.advance[' '], 8.0 / 256) << c.what;
+        EXPECT_EQ(keymap.advance['\n'], 0.0) << c.what;
+        EXPECT_EQ(keymap.advance['\r'], 0.0) << c.what;
+    }
+}
+
 TEST(Keymap, RandomBytesNeverOverrun)
 {
     std::mt19937 random(1234);
@@ -113,9 +137,14 @@ TEST_F(KeymapFileTest, FilesAreReadWhole)
     anyBytes.push_back('z');
     TextRecord text;
     ASSERT_TRUE(loadText(text, write("words.txt", anyBytes).c_str()));
-    EXPECT_EQ(std::strlen(text.text()), 255u);    // the text ends at its first zero
-    EXPECT_EQ(text.content.size(), anyBytes.size() + 1);
+    // The text ends at its first zero; the lone LF and the lone CR among the bytes each became CR LF.
+    EXPECT_EQ(std::strlen(text.text()), 257u);
+    EXPECT_EQ(text.content.size(), anyBytes.size() + 3);
     EXPECT_EQ(text.content.back(), '\0');
+
+    TextRecord lines;
+    ASSERT_TRUE(loadText(lines, write("lines.txt", {0xEF, 0xBB, 0xBF, 'h', 'i', '\n', 'y', 'o', '\r'}).c_str()));
+    EXPECT_STREQ(lines.text(), "hi\r\nyo\r\n");
 
     TextRecord empty;
     ASSERT_TRUE(loadText(empty, write("empty.txt", {}).c_str()));

@@ -122,6 +122,10 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
         return fail(error, "--to must be after --from");
     if (!options.videoFile.empty() && (options.width % 2 != 0 || options.height % 2 != 0))
         return fail(error, "--video needs an even width and height");
+    VideoContainer container = VideoContainer::Mp4;
+    std::string why;
+    if (!options.videoFile.empty() && !videoContainerFor(options.videoFile, &container, &why))
+        return fail(error, why);
     if (videoSettingGiven && options.videoFile.empty())
         return fail(error, "--preset, --crf and --lossless need --video");
     if (crfGiven && options.video.lossless)
@@ -167,8 +171,9 @@ const char* captureHelpText()
            "\n"
            "Outputs:\n"
            "  --frames DIR       write every frame as DIR/frame-NNNNNN.png (lossless, fast compression)\n"
-           "  --video FILE       write an H.264 video with the music as AAC: MP4, or Matroska when\n"
-           "                     FILE ends in .mkv; needs an even width and height\n"
+           "  --video FILE       write an H.264 video with the music as AAC, in the container that\n"
+           "                     FILE's extension names: .mp4, .mkv (Matroska), .mov (QuickTime)\n"
+           "                     or .avi; needs an even width and height\n"
            "  --audio FILE.wav   write the sound alone: 16-bit stereo at 44100 Hz, sample for sample\n"
            "                     what the video's sound is made from\n"
            "  --sheet FILE.png   write a contact sheet: one small frame every N ticks, tick below\n"
@@ -180,7 +185,7 @@ const char* captureHelpText()
            "                     smaller files of the same quality. (default superfast)\n"
            "  --crf N            quality from 0 (best, largest) to 51 (worst); 18 looks like the\n"
            "                     frames themselves (default 18)\n"
-           "  --lossless         lossless video: H.264 at quantiser 0, or FFV1 when FILE ends in .mkv;\n"
+           "  --lossless         lossless video: H.264 at quantiser 0, or FFV1 in .mkv and .avi;\n"
            "                     decoding gives back exactly the YUV 4:2:0 pictures encoded\n"
            "\n"
            "  --help             show this text\n"

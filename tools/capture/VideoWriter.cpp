@@ -13,6 +13,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace {
 
@@ -29,9 +30,22 @@ bool fail(std::string* error, const std::string& path, const std::string& why)
     return false;
 }
 
-const AVCodec* findVideoEncoder(bool lossless, bool matroska)
+// libavformat's name of each container's writer.
+const char* writerName(VideoContainer container)
 {
-    if (lossless && matroska)
+    switch (container) {
+    case VideoContainer::Matroska: return "matroska";
+    case VideoContainer::QuickTime: return "mov";
+    case VideoContainer::Avi: return "avi";
+    case VideoContainer::Mp4: break;
+    }
+    return "mp4";
+}
+
+// FFV1 is the lossless encoder where the container has room for it; H.264 at quantiser 0 elsewhere.
+const AVCodec* findVideoEncoder(bool lossless, VideoContainer container)
+{
+    if (lossless && (container == VideoContainer::Matroska || container == VideoContainer::Avi))
         return avcodec_find_encoder(AV_CODEC_ID_FFV1);
     if (const AVCodec* x264 = avcodec_find_encoder_by_name("libx264"))
         return x264;
@@ -61,14 +75,27 @@ AVDictionary* writtenAsItGoes(AVFormatContext* format)
 
 }  // namespace
 
-bool isMatroskaName(const std::string& path)
+bool videoContainerFor(const std::string& path, VideoContainer* container, std::string* error)
 {
-    if (path.size() < 4)
-        return false;
-    std::string ending = path.substr(path.size() - 4);
-    for (char& c : ending)
+    static const struct {
+        const char* extension;
+        VideoContainer container;
+    } known[] = {{".mp4", VideoContainer::Mp4},
+                 {".mkv", VideoContainer::Matroska},
+                 {".mov", VideoContainer::QuickTime},
+                 {".avi", VideoContainer::Avi}};
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ending == ".mkv";
+    for (const auto& entry : known) {
+        if (extension == entry.extension) {
+            *container = entry.container;
+            return true;
+        }
+    }
+    const std::string what = extension.empty() ? "the name has no extension" : "cannot write a " + extension + " file";
+    *error = "--video " + path + ": " + what + "; end the name in .mp4, .mkv, .mov or .avi";
+    return false;
 }
 
 VideoWriter::~VideoWriter()
@@ -84,21 +111,30 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
     av_log_set_level(AV_LOG_ERROR);     // the encoders' statistics are not for our users
     if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0)
         return fail(error, path, "the video needs an even width and height");
-    const bool matroska = isMatroskaName(path);
-    if (avformat_alloc_output_context2(&format_, nullptr, matroska ? "matroska" : "mp4", path.c_str()) < 0 ||
-        !format_)
-        return fail(error, path, matroska ? "no Matroska writer in libavformat" : "no MP4 writer in libavformat");
+    VideoContainer container = VideoContainer::Mp4;
+    std::string why;
+    if (!videoContainerFor(path, &container, &why)) {
+        *error = why;
+        return false;
+    }
+    const char* writer = writerName(container);
+    if (avformat_alloc_output_context2(&format_, nullptr, writer, path.c_str()) < 0 || !format_)
+        return fail(error, path, std::string("no ") + writer + " writer in libavformat");
     // Matroska draws its segment and track ids at random unless asked to be exact.
-    if (matroska)
+    if (container == VideoContainer::Matroska)
         format_->flags |= AVFMT_FLAG_BITEXACT;
 
-    const AVCodec* videoCodec = findVideoEncoder(quality.lossless, matroska);
+    const AVCodec* videoCodec = findVideoEncoder(quality.lossless, container);
     const AVCodec* soundCodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!videoCodec && quality.lossless)
-        return fail(error, path, matroska ? "libavcodec has no FFV1 encoder" : "libavcodec has no libx264 encoder");
+        return fail(error, path, "libavcodec has no lossless encoder for this container (FFV1 or libx264)");
     if (!videoCodec || !soundCodec)
         return fail(error, path, "libavcodec has no H.264, MPEG-4 or AAC encoder");
     videoEncoder_ = videoCodec->name;
+    // 0 is a firm no; a writer that cannot tell answers below 0, and is left to try.
+    for (const AVCodec* codec : {videoCodec, soundCodec})
+        if (avformat_query_codec(format_->oformat, codec->id, FF_COMPLIANCE_NORMAL) == 0)
+            return fail(error, path, std::string("the ") + writer + " container cannot hold " + codec->long_name);
 
     video_ = avcodec_alloc_context3(videoCodec);
     sound_ = avcodec_alloc_context3(soundCodec);

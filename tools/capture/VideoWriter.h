@@ -1,7 +1,8 @@
 #pragma once
-// Writes an MP4 file (Matroska when the name ends in .mkv) through libavformat: H.264 video
-// (libx264; MPEG-4 Visual where no H.264 encoder is available), or lossless video (H.264 at
-// quantiser 0, FFV1 in Matroska), and the sound as AAC, 44100 Hz stereo. Frames arrive as RGB and are
+// Writes a video file through libavformat, in the container its name's extension asks for (MP4,
+// Matroska, QuickTime or AVI): H.264 video (libx264; MPEG-4 Visual where no H.264 encoder is
+// available), or lossless video (H.264 at quantiser 0, FFV1 in Matroska and AVI), and the sound as
+// AAC, 44100 Hz stereo. Frames arrive as RGB and are
 // converted to YUV 4:2:0 with libswscale; the sound arrives as the output's 16-bit interleaved
 // samples, frame by frame, and is cut into the AAC encoder's blocks here. Video frame k has the
 // time stamp k / fps and audio sample n the time stamp n / 44100, so both tracks start together.
@@ -26,8 +27,12 @@ struct VideoQuality {
     bool lossless = false;              // decoded pictures equal the YUV pictures encoded
 };
 
-// Whether the file name ends in .mkv (any letter case): the video is then written as Matroska.
-bool isMatroskaName(const std::string& path);
+// The containers a video is written in, chosen by the file name's extension (any letter case).
+enum class VideoContainer { Mp4, Matroska, QuickTime, Avi };
+
+// The container a file name's extension asks for: .mp4, .mkv, .mov or .avi. False, with *error
+// naming the extension, for any other name.
+bool videoContainerFor(const std::string& path, VideoContainer* container, std::string* error);
 
 class VideoWriter {
 public:

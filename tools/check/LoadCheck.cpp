@@ -1,10 +1,10 @@
 #include "tools/check/LoadCheck.h"
 
-#include "layers/Keymap.h"
-#include "platform/image/Image.h"
 #include "scene/SceneReader.h"
 #include "tools/check/DidYouMean.h"
 #include "tools/check/FileLookup.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -51,9 +51,20 @@ std::string CheckLoadCommands::findFile(const std::string& command, const char* 
     return {};
 }
 
+DefinedName& CheckLoadCommands::define(std::vector<DefinedName>& defined, DefinedName name,
+                                       const std::string& command, const char* what)
+{
+    if (const DefinedName* first = findDefined(defined, name.name))
+        findings_.warning(scriptName_, line_,
+                          command + ": a " + what + " named \"" + name.name + "\" is already loaded on line " +
+                              std::to_string(first->line) + "; that first one is the one every command finds");
+    defined.push_back(std::move(name));
+    return defined.back();
+}
+
 bool CheckLoadCommands::checkScene(const char* command, const char* name, const char* file, bool keysOnly)
 {
-    scenes.push_back({name, line_});
+    define(scenes, {name, line_}, line(command, name), "scene");
     const std::string path = findFile(line(command, name), file);
     if (path.empty())
         return true;
@@ -68,12 +79,15 @@ bool CheckLoadCommands::checkScene(const char* command, const char* name, const 
     return true;
 }
 
-void CheckLoadCommands::checkPicture(const char* command, const char* name, const char* file)
+bool CheckLoadCommands::checkPicture(const char* command, const char* name, const char* file, image::Image& decoded)
 {
     const std::string path = findFile(line(command, name), file);
-    image::Image decoded;
-    if (!path.empty() && !image::decodeImageFile(path.c_str(), decoded))
-        error(line(command, name), std::string(file) + ": cannot be loaded as a picture");
+    if (path.empty())
+        return false;
+    if (image::decodeImageFile(path.c_str(), decoded))
+        return true;
+    error(line(command, name), std::string(file) + ": cannot be loaded as a picture");
+    return false;
 }
 
 bool CheckLoadCommands::loadScene(Demo&, const char* name, const char* file, std::string&)
@@ -88,49 +102,63 @@ bool CheckLoadCommands::loadKeys(Demo&, const char* name, const char* file, std:
 
 bool CheckLoadCommands::loadPic(Demo&, const char* name, const char* file, std::string&)
 {
-    pictures.push_back({name, line_});
-    checkPicture("loadpic", name, file);
+    define(pictures, {name, line_}, line("loadpic", name), "picture");
+    image::Image decoded;
+    checkPicture("loadpic", name, file, decoded);
     return true;
 }
 
 bool CheckLoadCommands::loadPict(Demo&, const char* name, uint32_t, const char* file, std::string&)
 {
-    pictures.push_back({name, line_});
-    checkPicture("loadpict", name, file);
+    define(pictures, {name, line_}, line("loadpict", name), "picture");
+    image::Image decoded;
+    checkPicture("loadpict", name, file, decoded);
     return true;
 }
 
 bool CheckLoadCommands::loadPica(Demo&, const char* name, const char* file, std::string&)
 {
-    pictures.push_back({name, line_});
-    checkPicture("loadpica", name, file);
+    DefinedName& picture = define(pictures, {name, line_}, line("loadpica", name), "picture");
+    image::Image decoded;
+    if (checkPicture("loadpica", name, file, decoded) && !decoded.hasAlpha)
+        picture.opaqueFile = file;
     return true;
 }
 
 bool CheckLoadCommands::loadAlpha(Demo&, const char* name, const char* file, std::string&)
 {
-    if (!findDefined(pictures, name))
+    if (auto found = std::find_if(pictures.begin(), pictures.end(), [&](const DefinedName& p) { return p.name == name; });
+        found != pictures.end())
+        found->opaqueFile.clear();
+    else
         error(line("loadalpha", name), std::string("no picture \"") + name + "\" has been loaded before this line" +
                                            didYouMean(name, namesOf(pictures)));
-    checkPicture("loadalpha", name, file);
+    image::Image decoded;
+    checkPicture("loadalpha", name, file, decoded);
     return true;
 }
 
 bool CheckLoadCommands::loadText(Demo&, const char* name, const char* file, std::string&)
 {
-    texts.push_back({name, line_});
-    findFile(line("loadtext", name), file);
+    define(texts, {name, line_}, line("loadtext", name), "text");
+    if (findFile(line("loadtext", name), file).empty())
+        return true;
+    TextRecord text;
+    if (::loadText(text, file))
+        textContents.emplace(name, text.text());
     return true;
 }
 
 bool CheckLoadCommands::loadKeymap(Demo&, const char* name, const char* file, std::string&)
 {
-    keymaps.push_back({name, line_});
+    define(keymaps, {name, line_}, line("loadkeymap", name), "keymap");
     if (findFile(line("loadkeymap", name), file).empty())
         return true;
     Keymap keymap;
     std::string failure;
-    if (!::loadKeymap(keymap, file, failure))
+    if (::loadKeymap(keymap, file, failure))
+        keymapContents.emplace(name, keymap);
+    else
         error(line("loadkeymap", name), std::string(file) + ": " + failure);
     return true;
 }
@@ -150,7 +178,7 @@ bool CheckLoadCommands::setFont(Demo&, const char* keymapName, const char* pictu
 
 bool CheckLoadCommands::createPic(Demo&, const char* name, std::string&)
 {
-    pictures.push_back({name, line_, true});
+    define(pictures, {name, line_, true}, line("createpic", name), "picture");
     return true;
 }
 

@@ -5,6 +5,8 @@
 // and notes the names it defines. A command that would fail the player's load is an error on its
 // script line; the checker then goes on, so that one run lists every problem.
 
+#include "layers/Keymap.h"
+#include "platform/image/Image.h"
 #include "timeline/LoadCommands.h"
 #include "tools/check/Findings.h"
 #include "tools/check/LightWaveCheck.h"
@@ -18,6 +20,7 @@ struct DefinedName {
     std::string name;
     int32_t line = 0;
     bool renderTarget = false;      // pictures: made by createpic
+    std::string opaqueFile;         // pictures: a loadpica file without alpha that no loadalpha masks
 };
 
 class CheckLoadCommands final : public LoadCommands {
@@ -55,6 +58,8 @@ public:
     std::vector<DefinedName> texts;
     std::vector<DefinedName> keymaps;
     std::map<std::string, std::vector<std::string>> sceneSurfaces;  // by scene name
+    std::map<std::string, Keymap> keymapContents;                  // by name, those that parse
+    std::map<std::string, std::string> textContents;               // by name, those that read
     bool music = false;
 
 private:
@@ -63,7 +68,12 @@ private:
     // resolved path, or empty.
     std::string findFile(const std::string& command, const char* file);
     bool checkScene(const char* command, const char* name, const char* file, bool keysOnly);
-    void checkPicture(const char* command, const char* name, const char* file);
+    // Decodes the picture; false (reported) when it cannot be loaded.
+    bool checkPicture(const char* command, const char* name, const char* file, image::Image& decoded);
+    // Notes the name as defined on this line; a name defined before is a warning, since the
+    // first one defined is the one every lookup finds.
+    DefinedName& define(std::vector<DefinedName>& defined, DefinedName name, const std::string& command,
+                        const char* what);
 
     std::string scriptName_;
     Findings& findings_;

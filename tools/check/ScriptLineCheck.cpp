@@ -284,7 +284,7 @@ private:
 void checkScriptLines(std::string_view script, const std::string& scriptName, Findings& findings)
 {
     const std::vector<std::string> commandWords = allCommandWords();
-    bool repeatOpen = false;
+    int32_t openRepeatLine = 0;     // the line of the repeat whose block is open; 0 = none
     int32_t number = 0;
     for (size_t begin = 0; begin < script.size();) {
         ++number;
@@ -315,16 +315,16 @@ void checkScriptLines(std::string_view script, const std::string& scriptName, Fi
         if (!timed)
             continue;   // the loading pass reads these (LoadCheck.h)
         if (equalsIgnoringCase(word, "repeat")) {
-            if (repeatOpen)
+            if (openRepeatLine != 0)
                 check.warning("repeat inside a repeat block: blocks do not nest, and this one replaces the outer one");
-            repeatOpen = true;
+            openRepeatLine = number;
         } else if (equalsIgnoringCase(word, "endrepeat")) {
-            if (!repeatOpen)
+            if (openRepeatLine == 0)
                 check.warning("endrepeat without a repeat before it does nothing");
-            repeatOpen = false;
+            openRepeatLine = 0;
         }
         check.scanFields(*timed, word, scanner.position());
     }
-    if (repeatOpen)
-        findings.warning(scriptName, 0, "a repeat block has no endrepeat; its lines are read once");
+    if (openRepeatLine != 0)
+        findings.warning(scriptName, openRepeatLine, "repeat: the block has no endrepeat; its lines are read once");
 }

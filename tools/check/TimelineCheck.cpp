@@ -6,6 +6,9 @@
 #include "tools/check/FileLookup.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -55,6 +58,38 @@ private:
     int32_t line_;
     std::string command_;
 };
+
+// A character as a finding shows it: itself when printable, its code otherwise.
+std::string shownCharacter(unsigned char c)
+{
+    if (c >= 0x20 && c < 0x7F)
+        return std::string(1, static_cast<char>(c));
+    char code[8];
+    std::snprintf(code, sizeof code, "\\x%02X", c);
+    return code;
+}
+
+// The characters of a text that the keymap gives no cell: each drawn as nothing, not moving the
+// pen. Line ends are left out: a text is drawn as one line, and a text file's lines end in them.
+void checkCharacters(EventCheck& check, const char* keymapName, const Keymap& keymap, const std::string& characters)
+{
+    std::string missing;
+    std::set<unsigned char> named;
+    bool otherCaseDefined = true;
+    for (const char c : characters) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (keymap.advance[byte] != 0.0 || c == '\r' || c == '\n' || !named.insert(byte).second)
+            continue;
+        missing += shownCharacter(byte);
+        const auto other = static_cast<unsigned char>(std::isupper(byte) ? std::tolower(byte) : std::toupper(byte));
+        otherCaseDefined = otherCaseDefined && other != byte && keymap.advance[other] != 0.0;
+    }
+    if (missing.empty())
+        return;
+    check.warning(std::string("the keymap \"") + keymapName + "\" has no entry for the characters \"" + missing +
+                  "\": they are not drawn" +
+                  (otherCaseDefined ? "; it has them in the other letter case" : ""));
+}
 
 constexpr const char* scenesBy = "loadscene or loadkeys";
 constexpr const char* picturesBy = "loadpic, loadpict, loadpica or createpic";
@@ -123,6 +158,10 @@ void checkTimeline(Demo& demo, const EventLines& lines, const CheckLoadCommands&
         c.needs(loaded.keymaps, event->keymapName, "keymap", "loadkeymap");
         if (!event->literal)
             c.needs(loaded.texts, event->text, "text", "loadtext (a text to draw as it is goes in double quotes)");
+        const auto keymap = loaded.keymapContents.find(event->keymapName);
+        const auto text = loaded.textContents.find(event->text);
+        if (keymap != loaded.keymapContents.end() && (event->literal || text != loaded.textContents.end()))
+            checkCharacters(c, event->keymapName, keymap->second, event->literal ? event->text : text->second);
         c.startsAfterExit(event->start, exitTick);
     }
     for (ListItem* item = demo.fades.head; item; item = item->next) {
@@ -165,6 +204,11 @@ void checkTimeline(Demo& demo, const EventLines& lines, const CheckLoadCommands&
         c.startsAfterExit(event->start, exitTick);
     }
 
+    for (const DefinedName& picture : loaded.pictures)
+        if (!picture.opaqueFile.empty())
+            findings.warning(scriptName, picture.line,
+                             "loadpica " + picture.name + ": " + picture.opaqueFile + " has no alpha channel, so the "
+                             "picture is opaque everywhere; give the file an alpha channel, or a loadalpha line a mask");
     if (demo.playMusicTick != -1 && !loaded.music)
         findings.warning(scriptName, lines.playMusicLine, "playmusic: no loadmod or loadstream loads music to play");
     if (exitTick == -1)

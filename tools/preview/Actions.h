@@ -1,6 +1,7 @@
 #pragma once
 // The actions file: one action a line, so that tests and authors can drive the preview without a
-// keyboard, headless included. Blank lines and lines starting with # are skipped.
+// keyboard, headless included. Blank lines and lines starting with # are skipped. The preview
+// ends after the last action, whether or not it is quit.
 //
 //   seek TICK        go to the tick (fractions allowed), exactly as playing from the start
 //   pause, resume    hold and go on playing, the music with the picture

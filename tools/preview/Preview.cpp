@@ -376,7 +376,10 @@ void Preview::handleKey(const win::KeyPress& key)
 
 bool Preview::runDueActions(const std::vector<Action>& actions)
 {
-    while (nextAction_ < actions.size() && RealClock::now() >= waitUntil_) {
+    while (RealClock::now() >= waitUntil_) {
+        // An actions file ends the run at its end, quit or not.
+        if (nextAction_ == actions.size())
+            return !options_.actionsFile.empty();
         const Action& action = actions[nextAction_++];
         std::string why;
         switch (action.kind) {
@@ -389,8 +392,12 @@ bool Preview::runDueActions(const std::vector<Action>& actions)
             return false;
         case ActionKind::Reload: reload(); break;
         case ActionKind::Shot:
-            if (!shot(action.file, &why, action.on))
+            // A headless run shows no overlay: the failure is told on stderr and in the exit status.
+            if (!shot(action.file, &why, action.on)) {
                 lastError_ = why;
+                std::fprintf(stderr, "sarvelin-preview: %s\n", why.c_str());
+                actionFailed_ = true;
+            }
             break;
         case ActionKind::Quit: return true;
         case ActionKind::Timeline: showTimeline(action.on); break;
@@ -446,7 +453,7 @@ int Preview::run(const std::vector<Action>& actions)
         if (paused_)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a still frame needs no hurry
     }
-    return 0;
+    return actionFailed_ ? 1 : 0;
 }
 
 const ShowTimeline& Preview::timeline() const

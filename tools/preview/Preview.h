@@ -52,8 +52,9 @@ public:
     // Loads the show the options name and goes to their start tick. False with the reason.
     bool start(std::string* error);
 
-    // Plays until Escape, the window's close or a quit action; carries out the actions in order
-    // between frames. Returns the exit status, 0.
+    // Plays until Escape, the window's close, a quit action or the end of the actions file;
+    // carries out the actions in order between frames. Returns the exit status: 1 when a shot
+    // could not be written (each told on stderr), 0 otherwise.
     int run(const std::vector<Action>& actions);
 
     // --- what keys and actions do
@@ -120,7 +121,7 @@ private:
     void advanceClock();
     void drawShow();
     void handleKey(const win::KeyPress& key);
-    // True when a quit action was reached.
+    // True when a quit action, or the end of an actions file, was reached.
     bool runDueActions(const std::vector<Action>& actions);
     void noteFileTimes();
     void holdMusicWhilePaused();
@@ -153,6 +154,7 @@ private:
 
     size_t nextAction_ = 0;
     RealClock::time_point waitUntil_;
+    bool actionFailed_ = false;     // a shot could not be written
 
     int framesCounted_ = 0;
     RealClock::time_point countBegan_;

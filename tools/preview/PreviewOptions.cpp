@@ -123,7 +123,8 @@ const char* previewHelpText()
            "  --actions FILE     carry out the actions in FILE, one a line: seek TICK, pause,\n"
            "                     resume, step N, wait MS, reload, shot FILE.png [timeline],\n"
            "                     timeline on|off, loop A B, loop off, bookmark TICK [NAME],\n"
-           "                     click X Y, quit\n"
+           "                     click X Y, quit; the preview ends\n"
+           "                     after the last one\n"
            "  --timeline         start with the timeline strip shown\n"
            "  --bpm N            a beat grid on the strip, N beats a minute, 4 beats a bar\n"
            "  --beat-offset TICK the tick of a first beat of a bar (default 0)\n"
@@ -153,6 +154,6 @@ const char* previewHelpText()
            "\n"
            "A seek shows exactly the frame and plays exactly the music that playing from the\n"
            "start gives at that tick. A reload that fails keeps the old show playing and shows\n"
-           "the error in the overlay. Exit status 0 after Escape or quit, 1 when the show does\n"
-           "not load at the start or an option is wrong.\n";
+           "the error in the overlay. Exit status 0 after Escape, quit or the last action, 1 when\n"
+           "the show does not load at the start, an option is wrong or a shot cannot be written.\n";
 }

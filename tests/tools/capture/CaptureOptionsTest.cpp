@@ -107,6 +107,8 @@ TEST(CaptureOptions, BadOptionsFailWithAClearMessage)
         {"part without video", {"--part", "1/2", "--frames", "o"}, "--part needs --video"},
         {"part with a sheet", {"--part", "1/2", "--video", "v.mp4", "--sheet", "s.png"}, "for a whole capture"},
         {"resume without part", {"--resume", "--video", "v.mp4"}, "give --part"},
+        {"a video extension with no container", {"--video", "v.webm"}, "--video v.webm: cannot write a .webm file"},
+        {"a video name without extension", {"--video", "video"}, "the name has no extension"},
     };
     for (const BadCase& bad : cases) {
         CaptureOptions options;
@@ -121,7 +123,7 @@ TEST(CaptureOptions, HelpNamesEveryOption)
 {
     const std::string help = captureHelpText();
     for (const char* option : {"--size", "--fps", "--from", "--to", "--script", "--frames", "--video", "--sheet",
-                               "--sheet-every", "--audio", "--preset", "--crf", "--lossless", ".mkv", "--help",
+                               "--sheet-every", "--audio", "--preset", "--crf", "--lossless", ".mkv", ".mov", ".avi", "--help",
                                "--show", "--version", "--part", "auto/N", "--resume"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -166,7 +166,7 @@ TEST_F(CaptureRun, LosslessVideosDecodeToExactlyThePicturesEncoded)
     const struct {
         const char* file;
         AVCodecID codec;
-    } cases[] = {{"lossless.mp4", AV_CODEC_ID_H264}, {"lossless.mkv", AV_CODEC_ID_FFV1}};
+    } cases[] = {{"lossless.mp4", AV_CODEC_ID_H264}, {"lossless.mkv", AV_CODEC_ID_FFV1}, {"lossless.avi", AV_CODEC_ID_FFV1}};
     options.video.lossless = true;
     for (const auto& c : cases) {
         options.videoFile = c.file;
@@ -179,6 +179,28 @@ TEST_F(CaptureRun, LosslessVideosDecodeToExactlyThePicturesEncoded)
         ASSERT_EQ(decoded.size(), encoded.size()) << c.file;
         for (size_t k = 0; k < decoded.size(); ++k)
             EXPECT_TRUE(decoded[k] == encoded[k]) << c.file << " picture " << k;
+    }
+}
+
+// Each container is told by its first bytes: MP4 and QuickTime by the brand of their ftyp box.
+TEST_F(CaptureRun, AVideoIsWrittenInTheContainerItsExtensionNames)
+{
+    const struct {
+        const char* file;
+        size_t at;
+        std::string magic;
+    } cases[] = {{"show.mp4", 4, "ftypisom"},
+                 {"show.MOV", 4, "ftypqt  "},
+                 {"show.mkv", 0, "\x1A\x45\xDF\xA3"},
+                 {"show.avi", 8, "AVI LIST"}};
+    for (const auto& c : cases) {
+        options.videoFile = c.file;
+        RecordingSink sink;
+        ASSERT_EQ(capture(sink), 0) << c.file;
+        const std::string bytes = tooltest::readFile(folder.file(c.file));
+        EXPECT_EQ(bytes.substr(c.at, c.magic.size()), c.magic) << c.file;
+        AVCodecID codec = AV_CODEC_ID_NONE;
+        EXPECT_EQ(decodedPictures(folder.file(c.file), &codec).size(), sink.frames.size()) << c.file;
     }
 }
 

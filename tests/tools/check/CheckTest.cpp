@@ -86,6 +86,11 @@ protected:
         tooltest::writeFile(folder.file("data/quad.lwo"), lwob(quads, "Quad", "data\\gone.jpg"));
         tooltest::writeFile(folder.file("data/scene.lws"), scene("data\\box.lwo"));
         ASSERT_TRUE(showmaker::writeJpeg(showmaker::Image(8, 8), folder.file("data/pic.jpg")));
+        const showmaker::Image mask(8, 8);
+        ASSERT_TRUE(showmaker::writeTga(showmaker::Image(8, 8), folder.file("data/cut.tga"), &mask));
+        // A font of capitals and the blank, with LF line ends; a text of mixed case.
+        tooltest::writeFile(folder.file("data/font.map"), "w 64\nh 64\nl 8\nH 0 0 8\nI 8 0 8\n  16 0 8\n");
+        tooltest::writeFile(folder.file("data/words.txt"), "HI hi!\n");
 
         odd = scene("HD1:data\\quad.lwo", "ParentObject 1\n",
                     "LgtIntensity (envelope)\n  1\n  2\n  0.0\n  0 0 0.0 0.0 0.0\n  1.0\n  50 0 0.0 0.0 0.0\n"
@@ -194,9 +199,30 @@ TEST_F(CheckTest, EachScriptMistakeIsFoundOnItsLine)
         {"a repeat that hits the line cap", "repeat 100000 0\nfadeto 0 0 1\nendrepeat\n",
          {"show.txt:6: warning: repeat: the block reaches the timeline's limit of 100000 lines read: the rest of its "
           "repeats and every line after it are not read"}},
+        {"a repeat block without its endrepeat", "repeat 2 10\nfadeto 0 0 1\n",
+         {"show.txt:6: warning: repeat: the block has no endrepeat; its lines are read once"}},
         {"a line that fails the load, then another problem", "loadpict k green data\\pic.jpg\nloadpic q data\\x.jpg\n",
          {"show.txt:6: error: loadpict k: the colour key \"green\" is not a hexadecimal number",
           "show.txt:7: error: loadpic q: data\\x.jpg: no such file"}},
+        {"a name loaded twice", "loadpic logo data\\pic.jpg\n",
+         {"show.txt:6: warning: loadpic logo: a picture named \"logo\" is already loaded on line 2; that first one is "
+          "the one every command finds"}},
+        {"loadpica of a picture without alpha", "loadpica plain data\\pic.jpg\nloadpica cut data\\cut.tga\n",
+         {"show.txt:6: warning: loadpica plain: data\\pic.jpg has no alpha channel, so the picture is opaque "
+          "everywhere; give the file an alpha channel, or a loadalpha line a mask"}},
+        {"loadpica given a mask by loadalpha", "loadpica plain data\\pic.jpg\nloadalpha plain data\\pic.jpg\n", {}},
+        {"text characters the keymap lacks",
+         "loadkeymap caps data\\font.map\nloadtext words data\\words.txt\nsetfont caps logo\n"
+         "showtext \"HI HI\" caps 0 10 0 0 0.1 1\nshowtext words caps 0 10 0 0 0.1 1\n"
+         "showtext \"a\x01\" caps 0 10 0 0 0.1 1\n",
+         {"show.txt:10: warning: showtext: the keymap \"caps\" has no entry for the characters \"hi!\": they are not "
+          "drawn",
+          "show.txt:11: warning: showtext: the keymap \"caps\" has no entry for the characters \"a\\x01\": they are "
+          "not drawn"}},
+        {"lower-case text with an upper-case font", "loadkeymap caps data\\font.map\nsetfont caps logo\n"
+         "showtext \"hi\" caps 0 10 0 0 0.1 1\n",
+         {"show.txt:8: warning: showtext: the keymap \"caps\" has no entry for the characters \"hi\": they are not "
+          "drawn; it has them in the other letter case"}},
         {"setfont without its keymap", "setfont font logo\n",
          {"show.txt:6: error: setfont font: no keymap named \"font\" is loaded before this line"}},
     };

@@ -1,6 +1,7 @@
 // Exact seeks and reloads on a short show made by the test: a textured panel that moves, a light
-// with a lens flare, a flare-size setting, a texture turn, a key switch to another motion and a
-// music switch between two WAV streams. Every frame the preview shows after a sequence of seeks
+// with a lens flare that fades slowly (the panel hides it from about tick 77 to the key switch at
+// 80, so it fades out and back in), a flare-size setting, a texture turn, a key switch to another
+// motion and a music switch between two WAV streams. Every frame the preview shows after a sequence of seeks
 // must equal the frame a capture from tick 0 draws at that tick, and the music must stand where
 // playing from the start puts it.
 
@@ -27,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 namespace {
 
 using tooltest::InFolder;
@@ -42,6 +45,7 @@ const char* const script = "loadscene room data\\room.lws\n"
                            "loadstream data\\first.wav\n"
                            "playmusic 0\n"
                            "playscene room 0 0.5\n"
+                           "slowflares room 10 1\n"
                            "flaresize room 40 2\n"
                            "rottexture room Wall 20 60 0 0 6\n"
                            "switchkeys roomkeys 80\n"
@@ -210,6 +214,10 @@ TEST_F(PreviewSeek, EverySequenceOfSeeksShowsTheFramePlayingFromTheStartDraws)
         {"backward across the music switch", {125, 95}},
         {"to the start and back", {110, 0, 110}},
         {"between ticks", {77.0 + 1.0 / 3.0}},
+        {"into the flare's fade out", {79}},
+        {"into the flare's fade in", {84}},
+        {"twice to a tick in the fade", {84, 84}},
+        {"back into the fade", {130, 84}},
     };
     for (const auto& c : cases) {
         for (double tick : c.seeks)
@@ -232,7 +240,7 @@ TEST_F(PreviewSeek, TheFeaturesOfTheShowChangeTheFramesSeeksAreCheckedOn)
 
 TEST_F(PreviewSeek, ACaptureFromATickDrawsWhatACaptureFromTheStartDrawsThere)
 {
-    for (int from : {45, 90, 125}) {
+    for (int from : {45, 79, 84, 90, 125}) {
         CaptureOptions late = captureOptions("show.txt");
         late.from = from;
         late.to = from + 1;
@@ -320,6 +328,25 @@ TEST_F(PreviewSeek, TheBinaryCarriesOutItsActionsFile)
         ASSERT_TRUE(writePng("expected.png", expected, &error)) << error;
         EXPECT_EQ(tooltest::readFile(file), tooltest::readFile("expected.png")) << file;
     }
+}
+
+// An actions file without quit ends the run at its end; a shot that cannot be written is one line
+// on stderr and status 1 once the run is over, the shots after it still taken.
+TEST_F(PreviewSeek, AShotThatCannotBeWrittenIsToldAndFailsTheRun)
+{
+    tooltest::writeFile("actions.txt", "pause\n"
+                                       "shot missing-folder/z.png\n"
+                                       "shot after.png\n");
+    std::filesystem::remove("after.png");
+    // A run that never ends is stopped by timeout, which answers 124.
+    const std::string command = "timeout 120 " + std::string(SARVELIN_PREVIEW) +
+                                " --script show.txt --size 160x120 --actions actions.txt 2> preview-errors.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(tooltest::readFile("preview-errors.txt"),
+              "sarvelin-preview: cannot write missing-folder/z.png: No such file or directory\n");
+    EXPECT_TRUE(std::filesystem::exists("after.png"));
 }
 
 }  // namespace
