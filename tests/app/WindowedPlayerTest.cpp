@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 // Xlib's macros (None, Bool, Status) would break GoogleTest's headers: it comes after them.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -32,8 +33,9 @@ using tooltest::TempFolder;
 
 // Large enough for every size the test gives the window at (100, 100): XGetImage reads only a
 // window wholly on the screen.
-constexpr int ScreenWidth = 1024;
-constexpr int ScreenHeight = 768;
+// Wider than the picture's 4:3, so that full screen has bars at the sides.
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 800;
 
 // A request that fails (a window that went away) comes back empty instead of ending the test.
 int ignoreXError(Display*, XErrorEvent*)
@@ -229,16 +231,52 @@ protected:
         return last;
     }
 
+    // F11, then the window manager's part, which Xvfb has none to play: a window asking for
+    // full screen through _NET_WM_STATE is given the whole screen, and its old place back when it
+    // asks to leave.
     void pressF11(Window window)
     {
         Display* display = screen.display();
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         const KeyCode key = XKeysymToKeycode(display, XK_F11);
         XTestFakeKeyEvent(display, key, True, CurrentTime);
         XTestFakeKeyEvent(display, key, False, CurrentTime);
         XSync(display, False);
+        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        for (int tries = 0; tries < 100; ++tries) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != ClientMessage || event.xclient.window != window ||
+                    event.xclient.message_type != state || static_cast<Atom>(event.xclient.data.l[1]) != fullScreen)
+                    continue;
+                const bool enter = event.xclient.data.l[0] == 1 || (event.xclient.data.l[0] == 2 && !fullScreenGiven);
+                if (enter) {
+                    XWindowAttributes attributes;
+                    XGetWindowAttributes(display, window, &attributes);
+                    windowedPlace = {attributes.x, attributes.y, attributes.width, attributes.height};
+                    XMoveResizeWindow(display, window, 0, 0, ScreenWidth, ScreenHeight);
+                    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+                } else {
+                    XMoveResizeWindow(display, window, windowedPlace.x, windowedPlace.y, windowedPlace.width,
+                                      windowedPlace.height);
+                    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+                }
+                fullScreenGiven = enter;
+                XSync(display, False);
+                return;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
     }
 
+    struct Place {
+        int x = 0, y = 0, width = 0, height = 0;
+    } windowedPlace;
+    bool fullScreenGiven = false;
     VirtualScreen screen;
     TempFolder folder;
 };
@@ -269,14 +307,20 @@ TEST_F(WindowedPlayer, ResizingAndFullScreenKeepTheAspectAndTheShowPlaysOn)
         EXPECT_EQ(aspectKept(shot), "") << size.name;
     }
 
-    // F11 to full screen and back: the picture keeps its aspect whatever size the window takes,
-    // and the show goes on changing.
-    for (const char* step : {"full screen", "back in the window"}) {
+    // F11 to full screen and back: the picture keeps its aspect in the whole screen and in the
+    // window again, and the show goes on changing.
+    const struct {
+        const char* name;
+        int width, height;
+    } steps[] = {{"full screen", ScreenWidth, ScreenHeight}, {"back in the window", 600, 450}};
+    for (const auto& step : steps) {
         pressF11(window);
         const Screenshot before = settled(window);
-        EXPECT_EQ(aspectKept(before), "") << step;
+        EXPECT_EQ(before.width, step.width) << step.name;
+        EXPECT_EQ(before.height, step.height) << step.name;
+        EXPECT_EQ(aspectKept(before), "") << step.name;
         std::this_thread::sleep_for(1s);
-        EXPECT_FALSE(screenshot(screen.display(), window) == before) << step << ": the show stopped playing";
+        EXPECT_FALSE(screenshot(screen.display(), window) == before) << step.name << ": the show stopped playing";
     }
     EXPECT_EQ(player.waitFor(0ms), -1) << "the player ended on its own";
 
