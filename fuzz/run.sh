@@ -16,11 +16,12 @@ shift 2
 source_dir=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(object scene keys-scene script keymap image wav mp3 ogg command-line)
+  targets=(object scene keys-scene script keymap image wav mp3 ogg command-line convert)
 fi
 
 fuzz="$build/fuzz"
 status=0
+export LSAN_OPTIONS="suppressions=$source_dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for target in "${targets[@]}"; do
   dict="$source_dir/dict/${target}.dict"
   [ "$target" = keys-scene ] && dict="$source_dir/dict/scene.dict"

@@ -12,6 +12,7 @@
 #include "timeline/BuiltinScript.h"
 #include "tools/showmaker/Show.h"
 
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,7 @@ void writeContent(const fs::path& world, const fs::path& seeds)
         }
         if (extension == ".lwo") {
             fs::copy_file(path, seeds / "object" / file.name, fs::copy_options::overwrite_existing);
+            fs::copy_file(path, seeds / "convert" / file.name, fs::copy_options::overwrite_existing);
         } else if (extension == ".lws") {
             fs::copy_file(path, seeds / "scene" / file.name, fs::copy_options::overwrite_existing);
             fs::copy_file(path, seeds / "keys-scene" / file.name, fs::copy_options::overwrite_existing);
@@ -155,6 +157,28 @@ void writeTexts(const fs::path& script, const fs::path& keymap, const fs::path& 
         writeFile(commandLine / ("line" + std::to_string(index++) + ".txt"), std::string(line));
 }
 
+// A LightWave 6 object of one quad: its tags, a layer, the points, the polygon, the polygon's
+// surface tag and the surface.
+std::string lwo2Quad()
+{
+    const auto u16 = [](int v) { return std::string{static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)}; };
+    const auto u32 = [&u16](uint32_t v) { return u16(static_cast<int>(v >> 16)) + u16(static_cast<int>(v & 0xFFFF)); };
+    const auto f32 = [&u32](float v) { return u32(std::bit_cast<uint32_t>(v)); };
+    const auto chunk = [&u32](const std::string& tag, const std::string& body) {
+        return tag + u32(static_cast<uint32_t>(body.size())) + body;
+    };
+    std::string points;
+    for (float c : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f, 1.f, 0.f})
+        points += f32(c);
+    const std::string colour = "COLR" + u16(14) + f32(0.8f) + f32(0.2f) + f32(0.2f) + u16(0);
+    const std::string body = "LWO2" + chunk("TAGS", std::string("Default\0", 8)) +
+                             chunk("LAYR", u16(0) + u16(0) + f32(0) + f32(0) + f32(0) + u16(0)) +
+                             chunk("PNTS", points) + chunk("POLS", "FACE" + u16(4) + u16(0) + u16(1) + u16(2) + u16(3)) +
+                             chunk("PTAG", "SURF" + u16(0) + u16(0)) +
+                             chunk("SURF", std::string("Default\0", 8) + u16(0) + colour);
+    return "FORM" + u32(static_cast<uint32_t>(body.size())) + body;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -166,12 +190,13 @@ int main(int argc, char** argv)
     const fs::path folder = argv[1];
     const fs::path seeds = folder / "seeds";
     for (const char* target : {"object", "scene", "keys-scene", "script", "keymap", "image", "wav", "mp3",
-                               "ogg", "command-line"})
+                               "ogg", "command-line", "convert"})
         fs::create_directories(seeds / target);
 
     writeContent(folder / "world", seeds);
     writeImages(seeds / "image");
     writeSounds(seeds / "wav", seeds / "mp3", seeds / "ogg");
     writeTexts(seeds / "script", seeds / "keymap", seeds / "command-line");
+    writeFile(seeds / "convert" / "quad.lwo2", lwo2Quad());
     return 0;
 }

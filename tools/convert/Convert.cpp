@@ -5,6 +5,7 @@
 #include "tools/convert/LwobTriangulate.h"
 #include "tools/convert/ModelImport.h"
 #include "tools/convert/SceneBake.h"
+#include "tools/convert/Triangulate.h"
 #include "tools/convert/Warnings.h"
 
 #include <algorithm>
@@ -41,12 +42,17 @@ bool writeFile(const std::string& path, const std::string& bytes)
 }
 
 // An LWOB object: its polygons triangulated, every other byte kept.
-int triangulateObject(const std::string& bytes, const ConvertOptions& options, std::FILE* errors)
+int triangulateObject(const std::string& bytes, const ConvertOptions& options, Warnings& warnings,
+                      std::FILE* errors)
 {
     std::string reason;
     LwobTriangulation triangulated;
     if (!triangulateLwob(bytes, triangulated, reason))
         return fail(errors, options.input + ": " + reason);
+    if (triangulated.fannedLarge > 0)
+        warnings.add(std::to_string(triangulated.fannedLarge) + " polygons of more than " +
+                     std::to_string(maxClippedCorners) + " points are cut as fans: where one is concave, some of "
+                     "its triangles lie outside it");
     if (!writeFile(options.output, triangulated.bytes))
         return fail(errors, options.output + ": cannot write the file");
     return 0;
@@ -159,6 +165,6 @@ int runConvert(const ConvertOptions& options, std::FILE* errors)
     if (endsWith(options.output, ".lws"))
         return convertScene(bytes, options, warnings, errors);
     if (isFormOfType(bytes, "LWOB"))
-        return triangulateObject(bytes, options, errors);
+        return triangulateObject(bytes, options, warnings, errors);
     return convertModel(options, warnings, errors);
 }

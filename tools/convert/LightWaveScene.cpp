@@ -447,14 +447,12 @@ bool SceneReading::read(std::string& reason)
                 return false;
         } else if (keyword == "LastFrame") {
             double last = 0;
-            words_.next();
-            if (!readNumbers(&last, 1, "LastFrame", reason))
+            if (!readValue(last, "LastFrame", reason))
                 return false;
             lastFrame = static_cast<int>(std::clamp(last, 1.0, 108000.0));
         } else if (keyword == "ParentObject" && current) {
             double parent = 0;
-            words_.next();
-            if (!readNumbers(&parent, 1, "ParentObject", reason))
+            if (!readValue(parent, "ParentObject", reason))
                 return false;
             current->parent = static_cast<int>(parent) - 1;
         } else if (keyword == "PivotPoint" && current) {
@@ -475,14 +473,12 @@ bool SceneReading::read(std::string& reason)
                 return false;
         } else if (keyword == "LightType" && current) {
             double type = 1;
-            words_.next();
-            if (!readNumbers(&type, 1, "LightType", reason))
+            if (!readValue(type, "LightType", reason))
                 return false;
             current->type = static_cast<int>(type);
         } else if ((keyword == "LightFalloff" || keyword == "LightFalloffType") && current) {
             double falloff = 0;
-            words_.next();
-            if (!readNumbers(&falloff, 1, "LightFalloff", reason))
+            if (!readValue(falloff, "LightFalloff", reason))
                 return false;
             current->falloff = falloff == 1.0;
         } else if (keyword == "LightRange" && current) {
@@ -490,8 +486,7 @@ bool SceneReading::read(std::string& reason)
                 return false;
         } else if (keyword == "LensFlare" && current) {
             double on = 0;
-            words_.next();
-            if (!readNumbers(&on, 1, "LensFlare", reason))
+            if (!readValue(on, "LensFlare", reason))
                 return false;
             current->flare = on == 1.0 ? 0.5 : 0.0;
         } else if (keyword == "FlareIntensity" && current && current->flare > 0.0) {
@@ -508,8 +503,7 @@ bool SceneReading::read(std::string& reason)
                 return false;
         } else if (keyword == "FogType") {
             double type = 0;
-            words_.next();
-            if (!readNumbers(&type, 1, "FogType", reason))
+            if (!readValue(type, "FogType", reason))
                 return false;
             fog = type == 1.0;
         } else if (keyword == "FogMaxDist" || keyword == "FogMaxDistance") {
@@ -655,18 +649,10 @@ bool bakeLightWaveScene(const std::string& text, const std::string& output, Bake
     for (int c = 0; c < 3; ++c)
         scene.ambient[c] = reading.ambient[c];
     scene.ambientIntensity = reading.ambientIntensity;
-    double far = 1.0;
-    for (const BakedObject& object : scene.objects)
-        for (const BakedKey& key : object.motion)
-            for (double c : key.position)
-                far = std::max(far, std::fabs(c));
-    far *= 1000.0;
+    const double far = farBeyondObjects(scene);
     for (const Item& item : reading.lights) {
         BakedLight light;
-        light.name = item.name.empty() ? "Light" : item.name;
-        for (char& c : light.name)
-            if (std::isspace(static_cast<unsigned char>(c)))
-                c = '_';
+        light.name = oneWordName(item.name, "Light");
         for (int c = 0; c < 3; ++c)
             light.color[c] = item.color[c];
         light.intensity = item.intensity;

@@ -96,6 +96,7 @@ bool PolygonRewrite::record(size_t& position, size_t end, std::string& out, size
     if (vertices >= 4) {
         triangles = triangulatePolygon(corners);
         ++result_.polygonsCut;
+        result_.fannedLarge += vertices > maxClippedCorners;
         result_.trianglesMade += triangles.size();
     }
     auto writeRecord = [&out](const std::vector<uint16_t>& points, int16_t surfaceIndex) {

@@ -12,6 +12,7 @@ struct LwobTriangulation {
     std::string bytes;              // the new file
     size_t polygonsCut = 0;         // polygons of four or more points that were triangulated
     size_t trianglesMade = 0;       // the triangles they became
+    size_t fannedLarge = 0;         // polygons of more than maxClippedCorners points, cut as fans
 };
 
 // False, with the reason, for a file that is not a whole LWOB: no FORM LWOB header, a chunk that

@@ -183,13 +183,7 @@ bool SceneBaker::writeObjects(std::string& reason)
 
 void SceneBaker::bakeLights()
 {
-    // How far a distant light is placed: far beyond every object of the scene.
-    double far = 1.0;
-    for (const BakedObject& object : scene_.objects)
-        for (const BakedKey& key : object.motion)
-            for (double c : key.position)
-                far = std::max(far, std::fabs(c));
-    far *= 1000.0;
+    const double far = farBeyondObjects(scene_);
 
     for (unsigned i = 0; i < ai_.mNumLights; ++i) {
         const aiLight* light = ai_.mLights[i];
@@ -207,10 +201,7 @@ void SceneBaker::bakeLights()
             continue;
         }
         BakedLight baked;
-        baked.name = name;
-        for (char& c : baked.name)
-            if (std::isspace(static_cast<unsigned char>(c)))
-                c = '_';
+        baked.name = oneWordName(name, "Light");
         if (brightest > 0.0f)
             for (int c = 0; c < 3; ++c)
                 baked.color[c] = 255.0 * (&colour.r)[c] / brightest;

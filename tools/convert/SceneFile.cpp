@@ -1,5 +1,8 @@
 #include "tools/convert/SceneFile.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -32,6 +35,25 @@ std::string colour(const double rgb[3])
 }
 
 }  // namespace
+
+double farBeyondObjects(const BakedScene& scene)
+{
+    double far = 1.0;
+    for (const BakedObject& object : scene.objects)
+        for (const BakedKey& key : object.motion)
+            for (double c : key.position)
+                far = std::max(far, std::fabs(c));
+    return far * 1000.0;
+}
+
+std::string oneWordName(const std::string& name, const std::string& fallback)
+{
+    std::string word = name.empty() ? fallback : name;
+    for (char& c : word)
+        if (std::isspace(static_cast<unsigned char>(c)))
+            c = '_';
+    return word;
+}
 
 BakedMotion withoutStillKeys(const BakedMotion& motion)
 {

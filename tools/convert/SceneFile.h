@@ -53,6 +53,12 @@ struct BakedScene {
 // The scene file's text, lines ending in LF.
 std::string writeSceneFile(const BakedScene& scene);
 
+// How far from the origin a distant light is placed: a thousand times beyond every object's keys.
+double farBeyondObjects(const BakedScene& scene);
+
+// A light's name as one word (blanks become underscores), or the fallback when it has none.
+std::string oneWordName(const std::string& name, const std::string& fallback);
+
 // One key for an item that does not move; every key otherwise, since the player's curve through
 // neighbouring keys would swing where keys of a still stretch were left out.
 BakedMotion withoutStillKeys(const BakedMotion& motion);

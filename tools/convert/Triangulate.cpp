@@ -122,6 +122,8 @@ std::vector<Corners> triangulatePolygon(const std::vector<Point3>& corners)
         return {};
     if (corners.size() == 3)
         return {{0, 1, 2}};
+    if (corners.size() > maxClippedCorners)
+        return fan(corners.size());
     const std::vector<Point2> flat = flattened(corners);
     const double area = signedArea(flat);
     if (area == 0.0 || !std::isfinite(area))
