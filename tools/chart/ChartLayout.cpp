@@ -84,14 +84,15 @@ private:
     const ChartView& view_;
 };
 
-std::string rulerText(int32_t tick)
+std::string rulerText(int64_t tick)
 {
-    const int32_t seconds = tick / 20;
-    char text[48];
+    const int64_t seconds = tick / 20;
+    char text[64];
     if (tick % 20 == 0)
-        std::snprintf(text, sizeof text, "%d:%02d  %d", seconds / 60, seconds % 60, tick);
+        std::snprintf(text, sizeof text, "%lld:%02lld  %lld", static_cast<long long>(seconds / 60),
+                      static_cast<long long>(seconds % 60), static_cast<long long>(tick));
     else
-        std::snprintf(text, sizeof text, "%d", tick);
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(tick));
     return text;
 }
 
@@ -99,19 +100,22 @@ void drawRuler(Painter& painter, const ChartGeometry& geometry, const ChartView&
 {
     const double pixelsPerTick = (view.right - view.left) / (view.to - view.from);
     const double wanted = geometry.characterWidth * 13.0;
-    int32_t step = rulerSteps[std::size(rulerSteps) - 1];
+    int64_t step = rulerSteps[std::size(rulerSteps) - 1];
     for (const int32_t candidate : rulerSteps)
         if (candidate * pixelsPerTick >= wanted) {
             step = candidate;
             break;
         }
+    while (step * pixelsPerTick < wanted)   // a show of many hours
+        step *= 2;
     const double top = geometry.top;
     const double bottom = top + geometry.rowHeight;
-    for (auto tick = static_cast<int64_t>(std::ceil(view.from / step)) * step; tick <= view.to; tick += step) {
+    for (auto tick = static_cast<int64_t>(std::ceil(view.from / static_cast<double>(step))) * step; tick <= view.to;
+         tick += step) {
         painter.line(static_cast<double>(tick), bottom - geometry.rowHeight / 3.0, bottom, rulerColor);
         const double x = view.xOf(static_cast<double>(tick));
         painter.label(x + 3.0, painter.textTop(top), std::min(view.right - x - 3.0, step * pixelsPerTick - 6.0),
-                      rulerColor, rulerText(static_cast<int32_t>(tick)));
+                      rulerColor, rulerText(tick));
     }
 }
 

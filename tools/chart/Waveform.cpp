@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int32_t framesPerBin = audio::OutputRate / 20 / Waveform::binsPerTick;
+// A show's end may lie at any tick a script writes; its sound is charted for six hours at most.
+constexpr int64_t longestTicks = 6 * 60 * 60 * 20;
 
 // The peaks of a file's first `bins` bins, decoded from its start.
 bool filePeaks(const std::string& file, bool module, size_t bins, std::vector<uint16_t>& peaks, std::string* problem)
@@ -61,7 +63,7 @@ double Waveform::peakBetween(double fromTick, double toTick) const
 Waveform showWaveform(const ShowTimeline& timeline, std::string* problem)
 {
     Waveform waveform;
-    const auto totalBins = static_cast<size_t>(timeline.endTick) * Waveform::binsPerTick;
+    const auto totalBins = static_cast<size_t>(std::min<int64_t>(timeline.endTick, longestTicks)) * Waveform::binsPerTick;
     waveform.peaks.assign(totalBins, 0);
 
     // Each source plays from its start until the next switch.

@@ -20,6 +20,6 @@ public:
     std::vector<uint16_t> peaks;    // per bin from tick 0, the largest magnitude of either side
 };
 
-// The waveform of the timeline's sound up to its end tick. A file that cannot be decoded stays
-// silent, and *problem (when given) names it and why.
+// The waveform of the timeline's sound up to its end tick (six hours at most). A file that cannot
+// be decoded stays silent, and *problem (when given) names it and why.
 Waveform showWaveform(const ShowTimeline& timeline, std::string* problem);

@@ -121,6 +121,22 @@ TEST(ChartLayout, TheBeatGridMarksEveryBeatAndEveryFourthBrighter)
     EXPECT_EQ(beats, (std::vector<int>{160, 200, 240, 320, 360, 400, 480}));
 }
 
+TEST(ChartLayout, AShowOfAnyLengthIsChartedWithBoundedWork)
+{
+    const ShowTimeline timeline = readShowTimeline(normaliseScriptText("loadstream data\\missing.ogg\n"
+                                                                       "playmusic 0\nplayscene a 0 1\n"
+                                                                       "exit 2000000000\n"));
+    std::string problem;
+    const Waveform waveform = showWaveform(timeline, &problem);
+    EXPECT_EQ(problem.rfind("data\\missing.ogg: ", 0), 0u) << problem;
+    EXPECT_EQ(waveform.peaks.size(), size_t{6 * 60 * 60 * 20 * Waveform::binsPerTick}) << "six hours at most";
+    const ChartGeometry geometry = chartGeometry(0, 1000, 12, 7.0f);
+    const ChartPicture picture =
+        layoutChart(timeline, &waveform, geometry, geometry.wholeView(timeline.endTick), {});
+    EXPECT_LT(picture.rects.size(), 2000u);
+    EXPECT_LT(picture.labels.size(), 100u);
+}
+
 class ChartDrawing : public ::testing::Test {
 protected:
     void SetUp() override { inside = std::make_unique<InFolder>(folder.path()); }
