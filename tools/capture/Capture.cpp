@@ -236,7 +236,6 @@ void renderFrameSound(int32_t fps, int64_t frame, std::vector<int16_t>& samples)
 
 int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& extraSinks)
 {
-    const StopSignal stopSignal;
     if (options.resume)
         return reportFailure("--resume: a stopped part cannot be continued in place yet; capture it again with the "
                              "same options (its manifest says how many of its frames were written)");
@@ -320,12 +319,6 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         renderFrameSound(fps, k, unheard);
     }
 
-    if (const int signal = StopSignal::received()) {
-        std::fprintf(stderr, "sarvelin-capture: stopped by %s before the first frame; no file was written\n",
-                     signalName(signal).c_str());
-        return stoppedStatus(signal);
-    }
-
     std::vector<std::unique_ptr<FrameSink>> outputs = outputsFor(chosen, range, frames, script);
     std::vector<FrameSink*> sinks;
     for (const auto& output : outputs)
@@ -334,6 +327,8 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
     for (FrameSink* sink : sinks)
         if (!sink->start(range, &why))
             return reportFailure(why);
+    // From here on Ctrl+C and SIGTERM finish the files begun; before, they end the process at once.
+    const StopSignal stopSignal;
 
     const int64_t total = frames.end - frames.first;
     Progress progress(options.progress, total);

@@ -2,7 +2,8 @@
 // Stopping a capture from outside: while a StopSignal is alive, SIGINT (Ctrl+C) and SIGTERM (what
 // kill, systemd, Slurm and Kubernetes send first) no longer end the process; they are noted, and
 // the capture asks after every frame whether one came, stops drawing and finishes the files it is
-// writing. A second signal of the same kind ends the process as usual, for a capture that does not
+// writing. The capture makes one once its files are begun: while it loads, the signals end it at
+// once, as nothing is written yet. A second signal of the same kind ends the process as usual, for a capture that does not
 // stop soon enough. The handlers in place before are put back when the StopSignal goes.
 
 #include <csignal>

@@ -6,6 +6,9 @@
 // converted to YUV 4:2:0 with libswscale; the sound arrives as the output's 16-bit interleaved
 // samples, frame by frame, and is cut into the AAC encoder's blocks here. Video frame k has the
 // time stamp k / fps and audio sample n the time stamp n / 44100, so both tracks start together.
+// The file is written as it goes, a second at a time (fragmented MP4, Matroska clusters), so that
+// a capture killed part way leaves a file that plays up to about its last second; every picture
+// refers only to pictures since the last key frame, so that the video can be cut and joined there.
 
 #include "tools/capture/FrameImage.h"
 

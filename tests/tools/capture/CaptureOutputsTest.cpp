@@ -3,6 +3,7 @@
 // to exactly the pictures encoded, and the same files from the same capture twice.
 
 #include "CaptureRunFixture.h"
+#include "DecodedVideo.h"
 
 #include <png.h>
 
@@ -36,23 +37,6 @@ std::vector<uint8_t> pngPixels(const std::string& path, int* width, int* height)
     return pixels;
 }
 
-// A YUV 4:2:0 picture, its three planes packed one after the other.
-using Planes = std::vector<uint8_t>;
-
-Planes packPlanes(const AVFrame* frame)
-{
-    Planes out;
-    for (int plane = 0; plane < 3; ++plane) {
-        const int width = plane == 0 ? frame->width : frame->width / 2;
-        const int height = plane == 0 ? frame->height : frame->height / 2;
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* row = frame->data[plane] + static_cast<ptrdiff_t>(y) * frame->linesize[plane];
-            out.insert(out.end(), row, row + width);
-        }
-    }
-    return out;
-}
-
 // The pictures the video writer hands its encoder for these RGB frames.
 std::vector<Planes> encodedPictures(const std::vector<std::vector<uint8_t>>& frames)
 {
@@ -68,59 +52,13 @@ std::vector<Planes> encodedPictures(const std::vector<std::vector<uint8_t>>& fra
         const uint8_t* source[1] = {rgb.data()};
         const int pitch[1] = {Width * 3};
         sws_scale(scaler, source, pitch, 0, Height, picture->data, picture->linesize);
-        out.push_back(packPlanes(picture));
+        out.push_back(packPlanes(*picture));
     }
     av_frame_free(&picture);
     sws_freeContext(scaler);
     return out;
 }
 
-// Every picture of a video file's video stream, decoded, and the stream's codec.
-std::vector<Planes> decodedPictures(const std::string& path, AVCodecID* codecId)
-{
-    std::vector<Planes> out;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return out;
-    avformat_find_stream_info(format, nullptr);
-    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (stream < 0) {
-        avformat_close_input(&format);
-        return out;
-    }
-    const AVCodecParameters* parameters = format->streams[stream]->codecpar;
-    *codecId = parameters->codec_id;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, parameters);
-    avcodec_open2(decoder, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto receive = [&] {
-        while (avcodec_receive_frame(decoder, frame) == 0)
-            out.push_back(packPlanes(frame));
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) >= 0)
-            receive();
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(decoder, nullptr);
-    receive();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
-    return out;
-}
-
-uint32_t le32(const std::string& bytes, size_t at)
-{
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-    return value;
-}
 
 TEST_F(CaptureRun, PngFramesHoldExactlyThePixelsDrawn)
 {
@@ -172,9 +110,9 @@ TEST_F(CaptureRun, LosslessVideosDecodeToExactlyThePicturesEncoded)
         options.videoFile = c.file;
         RecordingSink sink;
         ASSERT_EQ(capture(sink), 0) << c.file;
-        AVCodecID codec = AV_CODEC_ID_NONE;
-        const std::vector<Planes> decoded = decodedPictures(folder.file(c.file), &codec);
-        EXPECT_EQ(codec, c.codec) << c.file;
+        const DecodedVideo video = decodeVideo(folder.file(c.file));
+        EXPECT_EQ(video.codec, c.codec) << c.file;
+        const std::vector<Planes>& decoded = video.pictures;
         const std::vector<Planes> encoded = encodedPictures(sink.frames);
         ASSERT_EQ(decoded.size(), encoded.size()) << c.file;
         for (size_t k = 0; k < decoded.size(); ++k)

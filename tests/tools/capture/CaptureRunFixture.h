@@ -31,6 +31,15 @@ constexpr int SwitchTick = 20;          // the frame 10
 inline int16_t firstStream(int, int channel) { return channel == 0 ? 1000 : -1000; }
 inline int16_t secondStream(int i, int channel) { return static_cast<int16_t>((channel == 0 ? 1 : -1) * ((i % 3000) * 7 - 10000)); }
 
+// A 32-bit little-endian field of a file's bytes (a WAV header's lengths).
+inline uint32_t le32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
 class CaptureRun : public ::testing::Test {
 protected:
     void SetUp() override

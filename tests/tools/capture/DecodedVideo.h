@@ -13,15 +13,19 @@ extern "C" {
 
 namespace capturetest {
 
+// A YUV 4:2:0 picture, its three planes packed one after the other.
+using Planes = std::vector<uint8_t>;
+
 struct DecodedVideo {
+    AVCodecID codec = AV_CODEC_ID_NONE;
     bool opened = false;
     bool failed = false;                        // a packet or picture could not be decoded
-    std::vector<std::vector<uint8_t>> pictures; // each picture's planes, row by row, without padding
+    std::vector<Planes> pictures;               // each picture's planes, row by row, without padding
 };
 
-inline void keepPicture(const AVFrame& frame, DecodedVideo& video)
+inline Planes packPlanes(const AVFrame& frame)
 {
-    std::vector<uint8_t> bytes;
+    Planes bytes;
     for (int plane = 0; plane < 3 && frame.data[plane]; ++plane) {
         const int rows = plane == 0 ? frame.height : (frame.height + 1) / 2;
         const int width = plane == 0 ? frame.width : (frame.width + 1) / 2;
@@ -30,7 +34,7 @@ inline void keepPicture(const AVFrame& frame, DecodedVideo& video)
             bytes.insert(bytes.end(), row, row + width);
         }
     }
-    video.pictures.push_back(std::move(bytes));
+    return bytes;
 }
 
 inline DecodedVideo decodeVideo(const std::string& path)
@@ -43,7 +47,9 @@ inline DecodedVideo decodeVideo(const std::string& path)
     const int stream = avformat_find_stream_info(format, nullptr) >= 0
                            ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
                            : -1;
-    const AVCodec* codec = stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
+    if (stream >= 0)
+        video.codec = format->streams[stream]->codecpar->codec_id;
+    const AVCodec* codec = stream >= 0 ? avcodec_find_decoder(video.codec) : nullptr;
     AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
     if (!decoder || avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) < 0 ||
         avcodec_open2(decoder, codec, nullptr) < 0) {
@@ -57,7 +63,7 @@ inline DecodedVideo decodeVideo(const std::string& path)
     auto receive = [&]() {
         int result = 0;
         while ((result = avcodec_receive_frame(decoder, frame)) == 0)
-            keepPicture(*frame, video);
+            video.pictures.push_back(packPlanes(*frame));
         if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
             video.failed = true;
     };
