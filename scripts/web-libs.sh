@@ -143,7 +143,7 @@ Name: sdl2
 Description: Simple DirectMedia Layer, built for WebAssembly
 Version: 2.26.5
 Libs: -L\${libdir} -lSDL2
-Cflags: -I\${includedir}/SDL2
+Cflags: -I\${includedir}/SDL2 -I\${includedir}
 PC
 }
 
