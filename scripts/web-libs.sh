@@ -155,7 +155,7 @@ build_freetype() {
 
 build_libjpeg-turbo() {
   cmake_build "$1" "$1/wasm" -DWITH_SIMD=OFF -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
-    -DWITH_TURBOJPEG=OFF -DCMAKE_INSTALL_LIBDIR=lib
+    -DWITH_TURBOJPEG=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
 }
 
 # Built with exceptions: a malformed module then fails its load instead of ending the page.
