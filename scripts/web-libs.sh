@@ -143,7 +143,7 @@ Name: sdl2
 Description: Simple DirectMedia Layer, built for WebAssembly
 Version: 2.26.5
 Libs: -L\${libdir} -lSDL2
-Cflags: -I\${includedir}/SDL2
+Cflags: -I\${includedir}/SDL2 -I\${includedir}
 PC
 }
 
@@ -155,7 +155,7 @@ build_freetype() {
 
 build_libjpeg-turbo() {
   cmake_build "$1" "$1/wasm" -DWITH_SIMD=OFF -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
-    -DWITH_TURBOJPEG=OFF -DCMAKE_INSTALL_LIBDIR=lib
+    -DWITH_TURBOJPEG=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
 }
 
 # Built with exceptions: a malformed module then fails its load instead of ending the page.
