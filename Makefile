@@ -12,7 +12,7 @@ CMAKE_FLAGS  ?=
 BUILD_WEB    ?= build-web
 SHOW         ?=
 
-.PHONY: all deps configure build test test-sanitize content tour-content play tour check farm-demo bench fuzz-build fuzz fuzz-smoke \
+.PHONY: all deps configure build test test-sanitize content tour-content play tour check farm-demo bench fuzz-build fuzz fuzz-smoke fuzz-merge soak soak-short \
         install package test-package clean \
         web-deps web-libs web-player web test-web
 
@@ -37,7 +37,8 @@ test-sanitize: deps
 	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSARVELIN_SANITIZE=ON -DSARVELIN_BENCH=OFF
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-	  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leaks/outside-libraries.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
 # The fuzz targets, built with clang in a folder of their own: only the libraries they need, at
@@ -48,12 +49,17 @@ fuzz-build:
 	  -DCMAKE_BUILD_TYPE=Fuzz -DSARVELIN_FUZZ=ON -DSARVELIN_TESTS=OFF -DSARVELIN_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz-targets
 
-# Each target for FUZZ_SECONDS; fuzz-smoke (CI) for 10 seconds each. Either fails on any finding.
+# Each target for FUZZ_SECONDS; fuzz-smoke (CI) for 10 seconds each, both from the corpora kept in
+# fuzz/corpus. Either fails on any finding. fuzz-merge folds what the runs learnt into the kept
+# corpora (commit the change).
 fuzz: fuzz-build
 	fuzz/run.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 fuzz-smoke: fuzz-build
 	fuzz/run.sh $(BUILD_FUZZ) 10
+
+fuzz-merge: fuzz-build
+	fuzz/merge.sh $(BUILD_FUZZ)
 
 # The show's content is made by our own tool into the run directory, only when missing or out of date.
 content: build
@@ -103,6 +109,20 @@ farm-demo: content
 	  $(abspath $(BUILD))/tools/capture/sarvelin-capture --size 320x240 --fps 30 --from 1200 --to 1400 \
 	  --part {}/4 --video $(abspath $(FARM_DIR))/farm.mp4 ::: 1 2 3 4
 	$(BUILD)/tools/join/sarvelin-join $(FARM_DIR)/farm.mp4 $(FARM_DIR)/farm.part-*-of-4.manifest
+
+# The soak: the preview through an actions file of 2 000 random seeks, steps and 100 reloads, then
+# the capture through the whole show twice, each in one process; fails when either grows after
+# warm-up (resident memory by more than 5 %, any open file or GL object). soak-short is CI's form:
+# 200 seeks and 10 reloads, the two captures at 2 frames a second.
+SOAK = cd $(SHOW_DIR) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ../tools/soak/sarvelin-soak
+
+soak: content
+	$(SOAK) preview --seeks 2000 --reloads 100
+	$(SOAK) capture --runs 2 --fps 20
+
+soak-short: content
+	$(SOAK) preview --seeks 200 --reloads 10
+	$(SOAK) capture --runs 2 --fps 2
 
 bench: build
 	@for b in $(BUILD)/bench/sarvelin-bench-*; do [ -x "$$b" ] && "$$b"; done

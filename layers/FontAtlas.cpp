@@ -73,6 +73,7 @@ FontAtlas::~FontAtlas()
 
 void FontAtlas::releaseResources()
 {
+    deleteStateBlocks();
     if (texture_)
         texture_->release();
     if (vertexBuffer_)
@@ -162,10 +163,21 @@ gfx::Result FontAtlas::buildFontAtlas(gfx::Device* device)
     return texture_->unlockRect(0);
 }
 
+// The blocks hold references to the texture: without them it would never go.
+void FontAtlas::deleteStateBlocks()
+{
+    if (!haveStateBlocks_)
+        return;
+    device_->deleteStateBlock(savedStates_);
+    device_->deleteStateBlock(drawingStates_);
+    haveStateBlocks_ = false;
+}
+
 gfx::Result FontAtlas::createFontBuffers()
 {
     if (!device_)
         return gfx::Fail;
+    deleteStateBlocks();
     if (vertexBuffer_) {
         vertexBuffer_->release();
         vertexBuffer_ = nullptr;

@@ -4,7 +4,8 @@
 // white on black by the font rasteriser, packed row by row into a 16-bit texture whose texels are
 // white with the glyph's brightness as a 4-bit alpha, and drawn from one dynamic vertex buffer,
 // up to 50 characters per draw call, between a state block that sets the drawing states and one
-// that gives the caller's states back.
+// that gives the caller's states back. The atlas goes before its device: its state blocks are
+// the device's.
 
 #include "platform/gfx/Device.h"
 
@@ -46,6 +47,7 @@ public:
 
 private:
     void releaseResources();
+    void deleteStateBlocks();
 
     char faceName_[80] = {};
     int32_t height_ = 0;

@@ -4,12 +4,17 @@
 //
 //   fuzz-seeds FOLDER    writes FOLDER/seeds/<target>/... and FOLDER/world/data/...
 //
-// The targets run in FOLDER/world, so the objects that a scene names are there to be read.
+// The targets run in FOLDER/world, so the objects that a scene names are there to be read. The
+// world holds small stand-ins under the content's names (a textured box for every object, an
+// 8 x 8 picture for every picture), not the content itself: a scene's objects then cost a
+// scene target little, and each input runs fast enough to go deep.
 
 #include "platform/audio/AudioFixtures.h"
 #include "platform/audio/OggFixture.h"
 #include "platform/image/FixtureImages.h"
 #include "timeline/BuiltinScript.h"
+#include "tools/showmaker/LwobWriter.h"
+#include "tools/showmaker/Shapes.h"
 #include "tools/showmaker/Show.h"
 
 #include <bit>
@@ -24,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Pictures larger than this make slow seeds: the image corpus takes only the small ones.
+// The image corpus takes only the content's pictures up to this size.
 constexpr uintmax_t largestImageSeed = 48 * 1024;
 
 bool writeFile(const fs::path& path, const void* data, size_t size)
@@ -67,28 +72,63 @@ fixtures::Pixels gradient(uint32_t width, uint32_t height, bool translucent)
     return image;
 }
 
+// The stand-in of every object: a box with a planar colour texture from the world's pictures.
+std::vector<uint8_t> standInObject()
+{
+    showmaker::Surface surface;
+    surface.name = "StandIn";
+    surface.texture.map = showmaker::TextureMap::Planar;
+    surface.texture.image = "data\\standin.jpg";
+    return showmaker::writeLwob(showmaker::box({1.0, 1.0, 1.0}), surface);
+}
+
+// An 8 x 8 picture in the format the file name says; empty for a file that is not a picture.
+std::vector<uint8_t> standInPicture(const std::string& extension)
+{
+    const fixtures::Pixels pixels = gradient(8, 8, false);
+    if (extension == ".jpg")
+        return fixtures::encodeJpeg(pixels);
+    if (extension == ".png")
+        return fixtures::encodePng(pixels, false);
+    if (extension == ".bmp")
+        return fixtures::encodeBmp(pixels);
+    if (extension == ".tga")
+        return fixtures::encodeTga(pixels);
+    return {};
+}
+
+// The content's scenes, objects and small pictures become seeds; the world gets the scenes'
+// stand-ins under the same names.
 void writeContent(const fs::path& world, const fs::path& seeds)
 {
     const fs::path data = world / "data";
     fs::create_directories(data);
+    const std::vector<uint8_t> object = standInObject();
+    writeFile(data / "standin.jpg", standInPicture(".jpg"));
     for (const showmaker::ContentFile& file : showmaker::showContent(20)) {
-        const fs::path path = data / file.name;
-        const std::string extension = path.extension().string();
-        if (extension == ".mp3")
-            continue;   // the music is made below, shorter
-        if (!file.write(path.string())) {
-            std::fprintf(stderr, "fuzz-seeds: cannot write %s\n", path.c_str());
+        const std::string extension = fs::path(file.name).extension().string();
+        fs::path seed;
+        if (extension == ".lwo") {
+            seed = seeds / "object" / file.name;
+            writeFile(data / file.name, object);
+        } else if (extension == ".lws") {
+            seed = seeds / "scene" / file.name;
+        } else if (const std::vector<uint8_t> picture = standInPicture(extension); !picture.empty()) {
+            seed = seeds / "image" / file.name;
+            writeFile(data / file.name, picture);
+        } else {
+            continue;   // music and texts are not read by a scene
+        }
+        if (!file.write(seed.string())) {
+            std::fprintf(stderr, "fuzz-seeds: cannot write %s\n", seed.c_str());
             std::exit(1);
         }
-        if (extension == ".lwo") {
-            fs::copy_file(path, seeds / "object" / file.name, fs::copy_options::overwrite_existing);
-            fs::copy_file(path, seeds / "convert" / file.name, fs::copy_options::overwrite_existing);
-        } else if (extension == ".lws") {
-            fs::copy_file(path, seeds / "scene" / file.name, fs::copy_options::overwrite_existing);
-            fs::copy_file(path, seeds / "keys-scene" / file.name, fs::copy_options::overwrite_existing);
-        } else if (extension == ".jpg" && fs::file_size(path) <= largestImageSeed) {
-            fs::copy_file(path, seeds / "image" / file.name, fs::copy_options::overwrite_existing);
-        }
+        if (extension == ".lws")
+            fs::copy_file(seed, seeds / "keys-scene" / file.name, fs::copy_options::overwrite_existing);
+        else if (extension == ".lwo")
+            fs::copy_file(seed, seeds / "convert" / file.name, fs::copy_options::overwrite_existing);
+        else if (seed.parent_path().filename() == "image" && fs::file_size(seed) > largestImageSeed)
+            fs::remove(seed);   // pictures larger than this make slow seeds
     }
 }
 
@@ -179,6 +219,13 @@ std::string lwo2Quad()
     return "FORM" + u32(static_cast<uint32_t>(body.size())) + body;
 }
 
+void writeActions(const fs::path& folder)
+{
+    writeFile(folder / "tour.txt", "# a tour of the show\nseek 100\npause\nstep 5\nstep -2.5\nshot a.png\n"
+                                   "resume\nwait 250\nreload\nseek 0.25\nquit\n");
+    writeFile(folder / "crlf.txt", crlf("seek 1e3\n\n   pause\nwait 0\nstep -1\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -190,7 +237,7 @@ int main(int argc, char** argv)
     const fs::path folder = argv[1];
     const fs::path seeds = folder / "seeds";
     for (const char* target : {"object", "scene", "keys-scene", "script", "keymap", "image", "wav", "mp3",
-                               "ogg", "command-line", "convert"})
+                               "ogg", "command-line", "convert", "actions"})
         fs::create_directories(seeds / target);
 
     writeContent(folder / "world", seeds);
@@ -198,5 +245,6 @@ int main(int argc, char** argv)
     writeSounds(seeds / "wav", seeds / "mp3", seeds / "ogg");
     writeTexts(seeds / "script", seeds / "keymap", seeds / "command-line");
     writeFile(seeds / "convert" / "quad.lwo2", lwo2Quad());
+    writeActions(seeds / "actions");
     return 0;
 }

@@ -78,7 +78,8 @@ public:
 };
 
 // A recorded set of states that can be captured again (refreshed from the current states) and
-// applied. Handed out by endStateBlock; owned by the device, valid until the device goes.
+// applied. Handed out by endStateBlock; owned by the device, valid until deleteStateBlock or
+// until the device goes.
 using StateBlock = uint32_t;
 
 class Device : public Resource {
@@ -145,11 +146,13 @@ public:
     virtual Result setPredication(Query* query) = 0;
 
     // --- state blocks: setRenderState, setTextureStageState and setTexture calls between begin
-    // and end are recorded instead of carried out.
+    // and end are recorded instead of carried out. A block holds a reference to each texture it
+    // records: deleting the block lets them go, and its number may be handed out again.
     virtual Result beginStateBlock() = 0;
     virtual Result endStateBlock(StateBlock* block) = 0;
     virtual Result captureStateBlock(StateBlock block) = 0;
     virtual Result applyStateBlock(StateBlock block) = 0;
+    virtual Result deleteStateBlock(StateBlock block) = 0;
 };
 
 // What the device is asked for when it is created.

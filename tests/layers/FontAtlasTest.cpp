@@ -35,6 +35,22 @@ protected:
     FontAtlas atlas;
 };
 
+TEST_F(FontAtlasTest, AtlasGoneLeavesNothingOnTheDevice)
+{
+    const uint32_t before = device->liveObjects();
+    {
+        FontAtlas font;
+        font.createFontAtlas("Arial", 16, 0);
+        ASSERT_EQ(font.buildFontAtlas(device), gfx::Ok);
+        ASSERT_EQ(font.createFontBuffers(), gfx::Ok);
+        ASSERT_EQ(font.createFontBuffers(), gfx::Ok);   // made again: the first buffers go
+        ASSERT_EQ(font.drawFontText(0, 0, 0xFFFFFFFFu, "abc", 0), gfx::Ok);
+        EXPECT_GT(device->liveObjects(), before);
+    }
+    device->setTexture(0, nullptr);     // drawing left the texture bound
+    EXPECT_EQ(device->liveObjects(), before) << "the state blocks held the texture";
+}
+
 TEST_F(FontAtlasTest, SizeFollowsTheHeight)
 {
     struct Case {

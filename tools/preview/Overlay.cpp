@@ -25,9 +25,16 @@ std::string overlayLine(const OverlayFacts& facts)
 
 Overlay::~Overlay()
 {
+    release();
+}
+
+void Overlay::release()
+{
     delete font_;
+    font_ = nullptr;
     if (saved_)
         saved_->release();
+    saved_ = nullptr;
 }
 
 bool Overlay::create(gfx::Device* device, int32_t screenWidth, int32_t screenHeight)

@@ -31,6 +31,9 @@ public:
     Overlay& operator=(const Overlay&) = delete;
     ~Overlay();
 
+    // Lets the font and the surface go; the device must still be there. The destructor does it too.
+    void release();
+
     // Makes the font and the surface that keeps what the text covers. False when either cannot
     // be made; the preview then plays without an overlay.
     bool create(gfx::Device* device, int32_t screenWidth, int32_t screenHeight);

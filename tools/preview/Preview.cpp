@@ -90,6 +90,7 @@ Preview::~Preview()
     sys::setMillisecondSource({});
     show_.reset();
     audio::freeLibrary();
+    overlay_.release();     // its font's state blocks are the device's
     if (backBuffer_)
         backBuffer_->release();
     releaseGraphics(graphics_);

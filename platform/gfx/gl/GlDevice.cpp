@@ -820,17 +820,35 @@ Result GlDevice::endStateBlock(StateBlock* block)
     if (!isRecording_ || !block)
         return InvalidCall;
     isRecording_ = false;
-    blocks_.push_back(recording_);   // the block takes over the recording's texture references
+    // The block takes over the recording's texture references, in the first deleted block's
+    // place when there is one.
+    recording_.inUse = true;
+    auto slot = std::find_if(blocks_.begin(), blocks_.end(), [](const GlStateBlock& known) { return !known.inUse; });
+    if (slot == blocks_.end())
+        slot = blocks_.insert(blocks_.end(), recording_);
+    else
+        *slot = recording_;
     recording_ = GlStateBlock();
-    *block = static_cast<StateBlock>(blocks_.size());
+    *block = static_cast<StateBlock>(slot - blocks_.begin() + 1);
     return Ok;
 }
 
 GlStateBlock* GlDevice::stateBlock(StateBlock block)
 {
-    if (block == 0 || block > blocks_.size() || isRecording_)
+    if (block == 0 || block > blocks_.size() || isRecording_ || !blocks_[block - 1].inUse)
         return nullptr;
     return &blocks_[block - 1];
+}
+
+Result GlDevice::deleteStateBlock(StateBlock block)
+{
+    GlStateBlock* recorded = stateBlock(block);
+    if (!recorded)
+        return InvalidCall;
+    for (GlTexture*& texture : recorded->texture)
+        replace(texture, static_cast<GlTexture*>(nullptr));
+    *recorded = GlStateBlock();
+    return Ok;
 }
 
 Result GlDevice::captureStateBlock(StateBlock block)

@@ -83,6 +83,7 @@ public:
     Result endStateBlock(StateBlock* block) override;
     Result captureStateBlock(StateBlock block) override;
     Result applyStateBlock(StateBlock block) override;
+    Result deleteStateBlock(StateBlock block) override;
 
 private:
     GlDevice() = default;

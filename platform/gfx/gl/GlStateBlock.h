@@ -22,6 +22,7 @@ struct GlStateBlock {
     std::array<std::array<uint32_t, StageStateCount>, StageCount> stage{};
     std::array<bool, StageCount> textureSet{};
     std::array<GlTexture*, StageCount> texture{};   // each one referenced by the block
+    bool inUse = false;                             // handed out and not deleted
 };
 
 }  // namespace gfx

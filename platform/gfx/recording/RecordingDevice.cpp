@@ -857,6 +857,7 @@ Result RecordingDevice::endStateBlock(StateBlock* block)
         return record("endStateBlock", {}, InvalidCall);
     recordingBlock_ = false;
     blocks_.push_back(std::move(pendingBlock_));
+    deletedBlocks_.push_back(false);
     pendingBlock_.clear();
     *block = static_cast<StateBlock>(blocks_.size());
     return record("endStateBlock", {double(*block)}, Ok);
@@ -864,7 +865,7 @@ Result RecordingDevice::endStateBlock(StateBlock* block)
 
 Result RecordingDevice::captureStateBlock(StateBlock block)
 {
-    if (block == 0 || block > blocks_.size() || recordingBlock_)
+    if (!knownBlock(block))
         return record("captureStateBlock", {double(block)}, InvalidCall);
     for (BlockEntry& entry : blocks_[block - 1]) {
         switch (entry.kind) {
@@ -888,7 +889,7 @@ Result RecordingDevice::captureStateBlock(StateBlock block)
 
 Result RecordingDevice::applyStateBlock(StateBlock block)
 {
-    if (block == 0 || block > blocks_.size() || recordingBlock_)
+    if (!knownBlock(block))
         return record("applyStateBlock", {double(block)}, InvalidCall);
     for (const BlockEntry& entry : blocks_[block - 1]) {
         switch (entry.kind) {
@@ -904,6 +905,23 @@ Result RecordingDevice::applyStateBlock(StateBlock block)
         }
     }
     return record("applyStateBlock", {double(block)}, Ok);
+}
+
+Result RecordingDevice::deleteStateBlock(StateBlock block)
+{
+    if (!knownBlock(block))
+        return record("deleteStateBlock", {double(block)}, InvalidCall);
+    for (BlockEntry& entry : blocks_[block - 1])
+        if (entry.texture)
+            entry.texture->release();
+    blocks_[block - 1].clear();
+    deletedBlocks_[block - 1] = true;
+    return record("deleteStateBlock", {double(block)}, Ok);
+}
+
+bool RecordingDevice::knownBlock(StateBlock block) const
+{
+    return block != 0 && block <= blocks_.size() && !deletedBlocks_[block - 1] && !recordingBlock_;
 }
 
 // --- the adapter

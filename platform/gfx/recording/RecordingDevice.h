@@ -163,6 +163,7 @@ public:
     Result endStateBlock(StateBlock* block) override;
     Result captureStateBlock(StateBlock block) override;
     Result applyStateBlock(StateBlock block) override;
+    Result deleteStateBlock(StateBlock block) override;
 
 private:
     // One state recorded between beginStateBlock and endStateBlock.
@@ -185,6 +186,7 @@ private:
     void applyStageState(uint32_t stage, StageState state, uint32_t value);
     void applyTexture(uint32_t stage, Texture* texture);
     void noteInBlock(BlockEntry entry);
+    bool knownBlock(StateBlock block) const;
 
     std::shared_ptr<RecordingShared> shared_;
     Surface* backBuffer_ = nullptr;
@@ -198,6 +200,7 @@ private:
     uint32_t streamStride_ = 0;
     bool insideScene_ = false;
     std::vector<Block> blocks_;    // block n is blocks_[n - 1]
+    std::vector<bool> deletedBlocks_;   // beside blocks_: deleted numbers are not handed out again
     bool recordingBlock_ = false;
     Block pendingBlock_;
 };

@@ -172,6 +172,27 @@ TEST_F(Devices, StateBlocksRecordCaptureAndApply)
     EXPECT_EQ(second->release(), 2u);
 }
 
+TEST_F(Devices, DeletedStateBlockLetsItsTextureGoAndItsNumberIsReused)
+{
+    Texture* texture = makeTexture(2, 2, Format::X8R8G8B8, {0xFF0000});
+    ASSERT_EQ(device_->beginStateBlock(), Ok);
+    device_->setTexture(0, texture);
+    StateBlock block = 0;
+    ASSERT_EQ(device_->endStateBlock(&block), Ok);
+
+    ASSERT_EQ(device_->deleteStateBlock(block), Ok);
+    EXPECT_EQ(device_->applyStateBlock(block), InvalidCall) << "a deleted block is gone";
+    EXPECT_EQ(device_->deleteStateBlock(block), InvalidCall);
+    EXPECT_EQ(texture->release(), 0u) << "the block's reference went with it";
+
+    ASSERT_EQ(device_->beginStateBlock(), Ok);
+    device_->setRenderState(RenderState::FogEnable, 1);
+    StateBlock next = 0;
+    ASSERT_EQ(device_->endStateBlock(&next), Ok);
+    EXPECT_EQ(next, block) << "the deleted block's number is handed out again";
+    EXPECT_EQ(device_->applyStateBlock(next), Ok);
+}
+
 TEST_F(Devices, ReferencesGoBackAndNoGlObjectOutlivesTheLast)
 {
     dropDevice();
