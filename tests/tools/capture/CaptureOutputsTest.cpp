@@ -137,8 +137,7 @@ TEST_F(CaptureRun, AVideoIsWrittenInTheContainerItsExtensionNames)
         ASSERT_EQ(capture(sink), 0) << c.file;
         const std::string bytes = tooltest::readFile(folder.file(c.file));
         EXPECT_EQ(bytes.substr(c.at, c.magic.size()), c.magic) << c.file;
-        AVCodecID codec = AV_CODEC_ID_NONE;
-        EXPECT_EQ(decodedPictures(folder.file(c.file), &codec).size(), sink.frames.size()) << c.file;
+        EXPECT_EQ(decodeVideo(folder.file(c.file)).pictures.size(), sink.frames.size()) << c.file;
     }
 }
 
