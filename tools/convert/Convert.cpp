@@ -164,6 +164,8 @@ int runConvert(const ConvertOptions& options, std::FILE* errors)
     Warnings warnings(errors, options.quiet);
     if (endsWith(options.output, ".lws"))
         return convertScene(bytes, options, warnings, errors);
+    if (bytes.starts_with("LWSC"))
+        return fail(errors, options.input + ": a LightWave scene: convert it into a scene, OUT ending in .lws");
     if (isFormOfType(bytes, "LWOB"))
         return triangulateObject(bytes, options, warnings, errors);
     return convertModel(options, warnings, errors);

@@ -625,6 +625,13 @@ bool bakeLightWaveScene(const std::string& text, const std::string& output, Bake
     SceneReading reading(text, warnings);
     if (!reading.read(reason))
         return false;
+    const double keys = static_cast<double>(reading.objects.size() + reading.lights.size() + 1) *
+                        (reading.lastFrame + 1);
+    if (keys > maxBakedKeys) {
+        reason = "baking its " + std::to_string(reading.lastFrame) + " frames would take more than " +
+                 std::to_string(static_cast<long>(maxBakedKeys)) + " keys";
+        return false;
+    }
     SceneBaking baking(reading, warnings);
     scene.lastFrame = reading.lastFrame;
     const TextureFolder folder = textureFolderBeside(output);

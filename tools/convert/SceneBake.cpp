@@ -32,6 +32,15 @@ Value sampleKeys(const Key* keys, unsigned count, double t, Value fallback, Mix 
     return keys[count - 1].mValue;
 }
 
+size_t countNodes(const aiNode& node, int depth)
+{
+    size_t count = 1;
+    for (unsigned i = 0; depth < 1000 && i < node.mNumChildren; ++i)
+        if (node.mChildren[i])
+            count += countNodes(*node.mChildren[i], depth + 1);
+    return count;
+}
+
 class SceneBaker {
 public:
     SceneBaker(const SourceScene& source, const std::string& output, BakedScene& scene, Warnings& warnings)
@@ -86,6 +95,14 @@ void SceneBaker::chooseAnimation()
     if (frames > maxBakedFrames)
         warnings_.add("animation " + std::string(animation_->mName.C_Str()) + " is cut to its first hour");
     frames_ = static_cast<int>(std::clamp(frames, 1.0, static_cast<double>(maxBakedFrames)));
+    // Every node's world matrix is kept for every frame while the keys are made.
+    const double nodes = static_cast<double>(countNodes(*ai_.mRootNode, 0));
+    if ((frames_ + 1) * nodes > maxBakedKeys) {
+        frames_ = std::max(1, static_cast<int>(maxBakedKeys / nodes) - 1);
+        warnings_.add("animation " + std::string(animation_->mName.C_Str()) + " is cut to its first " +
+                      std::to_string(frames_) + " frames: its " + std::to_string(static_cast<long>(nodes)) +
+                      " items would need more keys than a scene holds");
+    }
 }
 
 aiMatrix4x4 SceneBaker::localAt(const aiNode& node, double ticks) const

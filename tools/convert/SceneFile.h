@@ -53,6 +53,9 @@ struct BakedScene {
 // The scene file's text, lines ending in LF.
 std::string writeSceneFile(const BakedScene& scene);
 
+// The most keys a baked scene holds, all its items together (about 400 MB while they are made).
+constexpr double maxBakedKeys = 4.0e6;
+
 // How far from the origin a distant light is placed: a thousand times beyond every object's keys.
 double farBeyondObjects(const BakedScene& scene);
 

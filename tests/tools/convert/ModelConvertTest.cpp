@@ -115,6 +115,7 @@ TEST(ModelConvert, AnUnreadableInputIsOneLineAndStatusOne)
     TempFolder folder;
     tooltest::writeFile(folder.file("lines.obj"), "v 0 0 0\nv 1 0 0\nl 1 2\n");
     tooltest::writeFile(folder.file("noise.glb"), "glTF\x02\0\0\0 this is not a binary glTF file");
+    tooltest::writeFile(folder.file("scene.lws"), "LWSC\n1\n\nLastFrame 10\n");
     const struct {
         const char* shows;
         std::string input;
@@ -127,6 +128,9 @@ TEST(ModelConvert, AnUnreadableInputIsOneLineAndStatusOne)
          true},
         {"nothing to draw", folder.file("lines.obj"), "sarvelin-convert: " + folder.file("lines.obj") + ": ", false},
         {"a broken file", folder.file("noise.glb"), "sarvelin-convert: " + folder.file("noise.glb") + ": ", false},
+        {"a scene to be written as an object", folder.file("scene.lws"),
+         "sarvelin-convert: " + folder.file("scene.lws") + ": a LightWave scene: convert it into a scene, OUT "
+         "ending in .lws", true},
     };
     for (const auto& c : cases) {
         const converttest::Conversion result = convert(c.input, folder.file("out.lwo"), true);
