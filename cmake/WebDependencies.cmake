@@ -9,11 +9,11 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(JPEG REQUIRED)
 
-# stb_image.h is a header of the desktop's system; it is copied on the build's own include path
-# so that no other host header can leak into the WebAssembly build.
+# stb_image.h is a header of the desktop's system (included as stb/stb_image.h); it is copied on
+# the build's own include path so that no other host header can leak into the WebAssembly build.
 find_file(SARVELIN_STB_IMAGE stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(STB_INCLUDE_DIR ${CMAKE_BINARY_DIR}/stb)
-configure_file(${SARVELIN_STB_IMAGE} ${STB_INCLUDE_DIR}/stb_image.h COPYONLY)
+set(STB_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
+configure_file(${SARVELIN_STB_IMAGE} ${STB_INCLUDE_DIR}/stb/stb_image.h COPYONLY)
 
 # WebGL 2 through emscripten's own OpenGL ES 3 library; faces are files packed with the page;
 # sound is resampled by the audio library's own filter.
