@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -32,7 +33,15 @@ protected:
         return count;
     }
 
-    FontAtlas atlas;
+    // The atlas goes before the device, whose state blocks it deletes.
+    void TearDown() override
+    {
+        owned.reset();
+        layertest::RecordingScreen::TearDown();
+    }
+
+    std::unique_ptr<FontAtlas> owned = std::make_unique<FontAtlas>();
+    FontAtlas& atlas = *owned;
 };
 
 TEST_F(FontAtlasTest, AtlasGoneLeavesNothingOnTheDevice)
@@ -47,7 +56,8 @@ TEST_F(FontAtlasTest, AtlasGoneLeavesNothingOnTheDevice)
         ASSERT_EQ(font.drawFontText(0, 0, 0xFFFFFFFFu, "abc", 0), gfx::Ok);
         EXPECT_GT(device->liveObjects(), before);
     }
-    device->setTexture(0, nullptr);     // drawing left the texture bound
+    device->setTexture(0, nullptr);     // drawing left the texture and the buffer bound
+    device->setStreamSource(0, nullptr, 0);
     EXPECT_EQ(device->liveObjects(), before) << "the state blocks held the texture";
 }
 

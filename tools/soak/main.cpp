@@ -9,7 +9,8 @@
 //       the whole built-in show captured N times (2 by default), drawn and read back, nothing
 //       written; read after each run
 //
-// Each reading is printed; the first is the warm-up that the last is compared with.
+// Each reading is printed; the last is compared with the one that ends the warm-up (the first
+// three tenths of the preview's file, the capture's first run).
 
 #include "tools/capture/Capture.h"
 #include "tools/preview/Actions.h"
@@ -29,6 +30,9 @@
 namespace {
 
 constexpr double allowedMemoryGrowth = 0.05;
+// The preview's warm-up: the first rounds of the file. A reload holds two shows for a moment, so
+// the heap reaches its working size only after a few of them.
+constexpr int previewWarmUpRounds = 3;
 
 struct SoakOptions {
     std::string mode;
@@ -92,9 +96,10 @@ void note(std::vector<GaugeReading>& readings, const std::string& label)
     std::fflush(stdout);
 }
 
-int verdict(const std::vector<GaugeReading>& readings, const std::string& what)
+// Compares the last reading with the one that ends the warm-up.
+int verdict(const std::vector<GaugeReading>& readings, size_t warm, const std::string& what)
 {
-    const std::string growth = gaugeGrowth(readings.front(), readings.back(), allowedMemoryGrowth);
+    const std::string growth = gaugeGrowth(readings[warm], readings.back(), allowedMemoryGrowth);
     if (!growth.empty())
         return fail(what + ": " + growth);
     std::printf("soak: %s: no growth after warm-up\n", what.c_str());
@@ -127,9 +132,9 @@ int soakPreview(const SoakOptions& soak)
     for (int round = 1; round <= plan.rounds; ++round) {
         preview->run(actions);
         note(readings, "preview round " + std::to_string(round) + " of " + std::to_string(plan.rounds) +
-                           (round == 1 ? " (warm-up)" : ""));
+                           (round == previewWarmUpRounds ? " (warm-up done)" : ""));
     }
-    return verdict(readings, "the preview after " + std::to_string(plan.seeks) + " seeks and " +
+    return verdict(readings, previewWarmUpRounds - 1, "the preview after " + std::to_string(plan.seeks) + " seeks and " +
                                  std::to_string(plan.reloads) + " reloads");
 }
 
@@ -162,7 +167,7 @@ int soakCapture(const SoakOptions& soak)
         note(readings, "capture run " + std::to_string(run) + " of " + std::to_string(soak.runs) + ", " +
                            std::to_string(counter.frames) + " frames" + (run == 1 ? " (warm-up)" : ""));
     }
-    return verdict(readings, "the capture after " + std::to_string(soak.runs) + " runs of the whole show");
+    return verdict(readings, 0, "the capture after " + std::to_string(soak.runs) + " runs of the whole show");
 }
 
 }  // namespace
