@@ -194,18 +194,6 @@ public:
     bool visibilityPending = false;
     double visibilityAskedAt = 0.0;       // milliseconds
 
-    // The state a flare keeps from frame to frame: its fade's start times and brightnesses.
-    struct Fade {
-        double fadeOutStart = -1.0;
-        double fadeInStart = -1.0;
-        double brightness = 0.0;
-        double fadeStartBrightness = 0.0;
-    };
-    Fade fade() const { return {fadeOutStart, fadeInStart, brightness, fadeStartBrightness}; }
-    // Puts a fade state back. An answer still pending belongs to the draws being undone: it is
-    // waited for and dropped.
-    void restoreFade(const Fade& fade);
-
     // Starts the fade that a visibility seen at the given time calls for (slow flares only).
     void startFade(bool visible, double now);
     // Reads a pending answer and starts its fade; waits for the device when it has not answered.

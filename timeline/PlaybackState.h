@@ -27,6 +27,8 @@ public:
     // the events; an empty keys scene, no keys source, no time shift and the music not playing
     // (its sound is left to the caller, see music/MusicCue.h).
     void restore(Demo& demo) const;
+    // Gives only the lens flares their fades back (not the settings the last draw handed them).
+    void restoreFlareFades() const;
 
 private:
     struct ItemKeys {
@@ -35,7 +37,10 @@ private:
     };
     struct FlareFade {
         LensFlare* flare = nullptr;
-        LensFlare::Fade fade;
+        double fadeOutStart = 0.0;
+        double fadeInStart = 0.0;
+        double brightness = 0.0;
+        double fadeStartBrightness = 0.0;
         double sizeFactor = 1.0;
         bool slowFlag = false;
     };

@@ -267,10 +267,9 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
     lendGraphics(session->graphics, options.width, options.height, nullptr, demo);
 
     const int32_t fps = options.fps;
-    const int32_t from = options.from;
     CaptureSession* const state = session.get();
     std::vector<int16_t> unheard;   // the sound of frames played before the first one captured
-    sys::setMillisecondSource([state, from, fps] { return frameMilliseconds(from, fps, state->frame); });
+    sys::setMillisecondSource([state, fps] { return frameMilliseconds(fps, state->frame); });
 
     ShowLoadCommands commands;
     LoadReport report;

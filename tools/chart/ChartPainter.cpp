@@ -43,8 +43,15 @@ ChartPainter::ChartPainter() = default;
 
 ChartPainter::~ChartPainter()
 {
+    release();
+}
+
+void ChartPainter::release()
+{
+    font_.reset();
     if (vertices_)
         vertices_->release();
+    vertices_ = nullptr;
 }
 
 bool ChartPainter::create(gfx::Device* device, int32_t fontPoints)

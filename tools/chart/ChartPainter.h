@@ -29,6 +29,9 @@ public:
     // Draws the picture over the render target, inside a scene of its own.
     void draw(const ChartPicture& picture);
 
+    // Lets go of the font and the vertex buffer, while their device still exists.
+    void release();
+
 private:
     void drawRects(const std::vector<ChartRect>& rects);
 

@@ -91,6 +91,7 @@ Preview::~Preview()
     show_.reset();
     audio::freeLibrary();
     overlay_.release();     // its font's state blocks are the device's
+    strip_.release();       // so are the strip's font's
     if (backBuffer_)
         backBuffer_->release();
     releaseGraphics(graphics_);

@@ -25,12 +25,22 @@ bool makeDeviceSurface(gfx::Device* device, uint32_t width, uint32_t height, gfx
 
 TimelineStrip::~TimelineStrip()
 {
-    for (gfx::Surface* surface : {saved_, chart_})
-        if (surface)
-            surface->release();
-    for (gfx::Texture* texture : {savedTexture_, chartTexture_})
-        if (texture)
-            texture->release();
+    release();
+}
+
+void TimelineStrip::release()
+{
+    for (gfx::Surface** surface : {&saved_, &chart_}) {
+        if (*surface)
+            (*surface)->release();
+        *surface = nullptr;
+    }
+    for (gfx::Texture** texture : {&savedTexture_, &chartTexture_}) {
+        if (*texture)
+            (*texture)->release();
+        *texture = nullptr;
+    }
+    painter_.release();
 }
 
 bool TimelineStrip::create(gfx::Device* device, int32_t screenWidth, int32_t screenHeight)

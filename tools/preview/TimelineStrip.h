@@ -56,6 +56,9 @@ public:
     // Puts back what the last draw covered.
     void restore();
 
+    // Lets go of everything the strip holds on the device, while the device still exists.
+    void release();
+
 private:
     gfx::Device* device_ = nullptr;
     ChartPainter painter_;

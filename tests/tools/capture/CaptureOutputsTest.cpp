@@ -120,14 +120,15 @@ TEST_F(CaptureRun, LosslessVideosDecodeToExactlyThePicturesEncoded)
     }
 }
 
-// Each container is told by its first bytes: MP4 and QuickTime by the brand of their ftyp box.
+// Each container is told by its first bytes: MP4 and QuickTime by the brand of their ftyp box (an
+// MP4 is written in fragments as it goes, which its brand, iso5, announces).
 TEST_F(CaptureRun, AVideoIsWrittenInTheContainerItsExtensionNames)
 {
     const struct {
         const char* file;
         size_t at;
         std::string magic;
-    } cases[] = {{"show.mp4", 4, "ftypisom"},
+    } cases[] = {{"show.mp4", 4, "ftypiso5"},
                  {"show.MOV", 4, "ftypqt  "},
                  {"show.mkv", 0, "\x1A\x45\xDF\xA3"},
                  {"show.avi", 8, "AVI LIST"}};

@@ -403,7 +403,7 @@ TEST_F(CheckTest, TheBinaryWritesTheChartOfTheShowWhereItWasStarted)
         {"--timeline " + chart + ".svg --width 640", 0, chart + ".svg"},
         {"--timeline " + chart + ".png", 0, chart + ".png"},
         {"--timeline " + chart + ".gif", 1, ""},
-        {"--timeline " + chart + ".svg --width 20", 2, ""},
+        {"--timeline " + chart + ".svg --width 20", 1, ""},
     };
     for (const auto& c : cases) {
         const std::string errors = folder.file("errors.txt");
