@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Keymap loaded;
     loadKeymap(loaded, path.c_str(), failure);
     TextRecord text;
-    if (!loadText(text, path.c_str()) || text.content.size() != size + 1 || text.content.back() != '\0')
+    // A text's line ends become CR LF and a byte-order mark goes, so only its end is fixed.
+    if (!loadText(text, path.c_str()) || text.content.empty() || text.content.back() != '\0')
         std::abort();
     return 0;
 }
