@@ -183,24 +183,27 @@ void LensFlare::settleVisibility()
     startFade(pixels != 0, visibilityAskedAt);
 }
 
+bool LensFlare::asksDevice() const
+{
+    if (polygons.empty())
+        return false;
+    const ScenePolygon& first = polygons[0];
+    for (int32_t index : {first.point0, first.point1, first.point2}) {
+        if (index < 0 || index >= pointCount)
+            return false;
+    }
+    const double depth = cameraPoints[3 * static_cast<size_t>(first.point0) + 2];
+    return depth >= 0.5 && (fogDistance == 0.0 || depth < fogDistance);
+}
+
 void LensFlare::render(const SceneLight*)
 {
-    if (polygons.empty() || device == nullptr || primaryBatch == nullptr)
+    if (device == nullptr || primaryBatch == nullptr || !asksDevice())
         return;
     const ScenePolygon& first = polygons[0];
     const int32_t c[3] = {first.point0, first.point1, first.point2};
-    for (int32_t index : c) {
-        if (index < 0 || index >= pointCount)
-            return;
-    }
     const auto screen = [this](int32_t index, int axis) { return screenPoints[3 * static_cast<size_t>(index) + axis]; };
-
-    const double depth = cameraPoints[3 * static_cast<size_t>(c[0]) + 2];
-    if (depth < 0.5)
-        return;
     const double fog = fogDistance;
-    if (fog != 0.0 && depth >= fog)
-        return;
 
     const double y0 = screen(c[0], 1);
     const double ySum = std::trunc(screen(c[1], 1)) != std::trunc(y0) ? y0 + screen(c[1], 1) : y0 + screen(c[2], 1);

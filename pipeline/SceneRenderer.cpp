@@ -40,6 +40,12 @@ void transformGroup(ObjectGroup& group)
     }
 }
 
+void moveCamera(Scene& scene, double frame)
+{
+    scene.camera.focalLength = scene.viewportWidth / (3.23 / scene.zoomFactor);
+    evaluateMotion(scene.camera, frame);
+}
+
 // Every pass starts with the lights carried into camera space.
 void transformLights(Scene& scene)
 {
@@ -215,8 +221,7 @@ void renderSceneFrame(Scene& scene, double frame)
 
     for (SceneLight* light = scene.lights.head; light != nullptr; light = light->next)
         evaluateMotion(*light, frame);
-    scene.camera.focalLength = scene.viewportWidth / (3.23 / scene.zoomFactor);
-    evaluateMotion(scene.camera, frame);
+    moveCamera(scene, frame);
 
     for (ObjectGroup* group : scene.groups())
         transformGroup(*group);
@@ -235,6 +240,23 @@ void renderSceneFrame(Scene& scene, double frame)
     drawTransparentGroup(scene, scene.transparentGroup);
 
     device.setRenderState(gfx::RenderState::FogEnable, 0);
+}
+
+void placeFlares(Scene& scene, double frame)
+{
+    frame = wrapFrame(frame, scene.lastFrame);
+    ObjectGroup& group = scene.plainGroup;
+    copyGroupParameters(scene, group);
+    moveCamera(scene, frame);
+    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
+        if (object->kind() != 1)
+            continue;
+        evaluateMotion(*object, frame);
+        prepareObject(group, *object);
+        object->updateTransform();
+        object->transformPoints();
+        object->projectPoints();
+    }
 }
 
 void handFlareSettings(Scene& scene)

@@ -33,6 +33,15 @@ int LensFlare::kind() const
 
 void LensFlare::lightVertex(const double*, double*, const double*, const SceneLight*) {}
 
+void LensFlare::restoreFade(const Fade& fade)
+{
+    settleVisibility();
+    fadeOutStart = fade.fadeOutStart;
+    fadeInStart = fade.fadeInStart;
+    brightness = fade.brightness;
+    fadeStartBrightness = fade.fadeStartBrightness;
+}
+
 void LensFlare::updateTransform()
 {
     settleVisibility();

@@ -194,6 +194,21 @@ public:
     bool visibilityPending = false;
     double visibilityAskedAt = 0.0;       // milliseconds
 
+    // The state a flare keeps from frame to frame: its fade's start times and brightnesses.
+    struct Fade {
+        double fadeOutStart = -1.0;
+        double fadeInStart = -1.0;
+        double brightness = 0.0;
+        double fadeStartBrightness = 0.0;
+    };
+    Fade fade() const { return {fadeOutStart, fadeInStart, brightness, fadeStartBrightness}; }
+    // Puts a fade state back. An answer still pending belongs to the draws being undone: it is
+    // waited for and dropped.
+    void restoreFade(const Fade& fade);
+
+    // Whether its draw, as its last transform placed it, asks the device whether it is seen: not
+    // when its centre is behind the near plane or beyond the fog.
+    bool asksDevice() const;
     // Starts the fade that a visibility seen at the given time calls for (slow flares only).
     void startFade(bool visible, double now);
     // Reads a pending answer and starts its fade; waits for the device when it has not answered.

@@ -43,8 +43,7 @@ PlaybackState::PlaybackState(Demo& demo)
             for (SceneObject* object = groups[g]->head; object; object = object->next) {
                 state.objectKeys.push_back({object->keyCount, object->keys});
                 if (auto* flare = dynamic_cast<LensFlare*>(object))
-                    state.flares.push_back({flare, flare->fadeOutStart, flare->fadeInStart, flare->brightness,
-                                            flare->fadeStartBrightness, flare->sizeFactor, flare->slowFlag});
+                    state.flares.push_back({flare, flare->fade(), flare->sizeFactor, flare->slowFlag});
             }
         }
         state.lightCount = scene->lights.count();
@@ -66,18 +65,6 @@ PlaybackState::PlaybackState(Demo& demo)
     });
     forEach<CrossfadeEvent>(demo.crossfades,
                             [&](const CrossfadeEvent& event) { crossfadeOffsets_.push_back(event.frameOffset); });
-}
-
-void PlaybackState::restoreFlareFades() const
-{
-    for (const SceneState& state : scenes_) {
-        for (const FlareFade& fade : state.flares) {
-            fade.flare->fadeOutStart = fade.fadeOutStart;
-            fade.flare->fadeInStart = fade.fadeInStart;
-            fade.flare->brightness = fade.brightness;
-            fade.flare->fadeStartBrightness = fade.fadeStartBrightness;
-        }
-    }
 }
 
 void PlaybackState::restore(Demo& demo) const
@@ -104,12 +91,12 @@ void PlaybackState::restore(Demo& demo) const
         }
         scene.camera.keyCount = state.cameraKeys.keyCount;
         scene.camera.keys = state.cameraKeys.keys;
-        for (const FlareFade& fade : state.flares) {
-            fade.flare->sizeFactor = fade.sizeFactor;
-            fade.flare->slowFlag = fade.slowFlag;
+        for (const FlareFade& flare : state.flares) {
+            flare.flare->restoreFade(flare.fade);
+            flare.flare->sizeFactor = flare.sizeFactor;
+            flare.flare->slowFlag = flare.slowFlag;
         }
     }
-    restoreFlareFades();
     for (const TexturedObject& kept : turnedObjects_)
         kept.object->polygons = kept.polygons;
 

@@ -27,8 +27,6 @@ public:
     // the events; an empty keys scene, no keys source, no time shift and the music not playing
     // (its sound is left to the caller, see music/MusicCue.h).
     void restore(Demo& demo) const;
-    // Gives only the lens flares their fades back (not the settings the last draw handed them).
-    void restoreFlareFades() const;
 
 private:
     struct ItemKeys {
@@ -37,10 +35,7 @@ private:
     };
     struct FlareFade {
         LensFlare* flare = nullptr;
-        double fadeOutStart = 0.0;
-        double fadeInStart = 0.0;
-        double brightness = 0.0;
-        double fadeStartBrightness = 0.0;
+        LensFlare::Fade fade;
         double sizeFactor = 1.0;
         bool slowFlag = false;
     };

@@ -2,11 +2,13 @@
 
 #include "music/ShowMusic.h"
 #include "pipeline/SceneRenderer.h"
+#include "platform/system/Clock.h"
 #include "platform/window/Window.h"
 #include "scene/KeySwitch.h"
 #include "scene/Scene.h"
 #include "scene/TextureMap.h"
 #include "timeline/Demo.h"
+#include "timeline/FlareReplay.h"
 #include "timeline/FrameDrawing.h"
 #include "timeline/PlaybackState.h"
 #include "timeline/Sequencer.h"
@@ -19,12 +21,17 @@ namespace {
 // The sequencer's drawing while the history is played again. Key switches are carried out (they
 // only share key arrays); every draw stores its scene's current frame as the renderer does; the
 // texture turns and the music are noted, since only the last of each counts; a render-in-picture
-// pass is drawn only on its event's last frame.
+// pass is drawn only on its event's last frame. The draws of a scene whose lens flares fade slowly
+// decide, by what covers each flare, the fades that later frames show: those the FlareReplay
+// chooses are drawn for real. (Without slow fades a flare keeps nothing from frame to frame.)
 class ReplayDrawing final : public FrameDrawing {
 public:
     // Frames of a play from `from` at fps frames a second. With playsMusic the music is started
     // and switched as the show does it, instead of being noted.
-    ReplayDrawing(double from, int32_t fps, bool playsMusic) : from_(from), fps_(fps), playsMusic_(playsMusic) {}
+    ReplayDrawing(double from, int32_t fps, bool playsMusic, FlareReplay& flares)
+        : from_(from), fps_(fps), playsMusic_(playsMusic), flares_(flares)
+    {
+    }
 
     // The frame about to be played.
     void setFrame(int64_t frame)
@@ -70,10 +77,17 @@ public:
         return true;
     }
 
+    // What the millisecond clock reads during the frame being played.
+    uint32_t milliseconds() const { return playFrameMilliseconds(0, fps_, frame_); }
+
     void renderIntoPicture(Demo& demo, Scene& scene, Picture& picture, double frame) override
     {
-        if (isLastFrameOfPass(demo, scene, picture))
+        const bool fades = FlareReplay::fadesFlares(scene);
+        const bool real = isLastFrameOfPass(demo, scene, picture) || (fades && flares_.drawsForReal(scene, frame_));
+        if (real)
             show_.renderIntoPicture(demo, scene, picture, frame);
+        if (fades)
+            flares_.noteDraw(demo, scene, frame, frame_, real, milliseconds());
         drawn(scene, frame);
     }
     void switchKeys(Scene& target, Scene& source) override { ::switchKeys(target, source); }
@@ -82,6 +96,9 @@ public:
         SceneObject* object = scene.findObjectBySurfaceName(event.surfaceName);
         if (!object)
             return;
+        // A scene drawn for real is drawn as it stands in the play.
+        if (FlareReplay::fadesFlares(scene))
+            ::turnTexture(*object, elapsed, event.rates);
         for (NotedTurn& turn : turns_) {
             if (turn.object == object) {
                 turn = {object, &event, elapsed};
@@ -90,11 +107,30 @@ public:
         }
         turns_.push_back({object, &event, elapsed});
     }
-    void drawScene(Demo&, Scene& scene, double frame) override { drawn(scene, frame); }
-    void drawCrossfade(Demo&, Scene& outgoing, double outgoingFrame, Scene& incoming, double incomingFrame,
+    void drawScene(Demo& demo, Scene& scene, double frame) override
+    {
+        if (FlareReplay::fadesFlares(scene)) {
+            const bool real = flares_.drawsForReal(scene, frame_);
+            if (real)
+                show_.drawScene(demo, scene, frame);
+            flares_.noteDraw(demo, scene, frame, frame_, real, milliseconds());
+        }
+        drawn(scene, frame);
+    }
+    void drawCrossfade(Demo& demo, Scene& outgoing, double outgoingFrame, Scene& incoming, double incomingFrame,
                        int32_t amount) override
     {
         // The crossfader draws the incoming scene first and the outgoing one only while it shows.
+        const bool incomingFades = FlareReplay::fadesFlares(incoming);
+        const bool outgoingFades = amount < 255 && FlareReplay::fadesFlares(outgoing);
+        const bool real = (incomingFades && flares_.drawsForReal(incoming, frame_)) ||
+                          (outgoingFades && flares_.drawsForReal(outgoing, frame_));
+        if (real)
+            show_.drawCrossfade(demo, outgoing, outgoingFrame, incoming, incomingFrame, amount);
+        if (incomingFades)
+            flares_.noteDraw(demo, incoming, incomingFrame, frame_, real, milliseconds());
+        if (outgoingFades)
+            flares_.noteDraw(demo, outgoing, outgoingFrame, frame_, real, milliseconds());
         drawn(incoming, incomingFrame);
         if (amount < 255)
             drawn(outgoing, outgoingFrame);
@@ -130,6 +166,7 @@ private:
     double from_;
     int32_t fps_;
     bool playsMusic_;
+    FlareReplay& flares_;
     int64_t frame_ = 0;
     double tick_ = 0.0;
     ShowDrawing show_;
@@ -145,27 +182,44 @@ double playFrameTick(double from, int32_t fps, int64_t frame)
     return from + static_cast<double>(frame) * 20.0 / static_cast<double>(fps);
 }
 
+uint32_t playFrameMilliseconds(int32_t from, int32_t fps, int64_t frame)
+{
+    return static_cast<uint32_t>((static_cast<int64_t>(from) * 50 * fps + frame * 1000) / fps);
+}
+
 bool seekShow(Demo& demo, const PlaybackState& loaded, double tick, int32_t fps, std::string* failure)
 {
-    loaded.restore(demo);
-    ReplayDrawing replay(0.0, fps, false);
     // The exit tick would end the process: the history stops before it.
     const double end = demo.exitTick == -1 ? tick : std::min(tick, static_cast<double>(demo.exitTick));
-    for (int64_t k = 0; playFrameTick(0.0, fps, k) < end; ++k) {
-        replay.setFrame(k);
-        playFrame(demo, playFrameTick(0.0, fps, k), replay);
+    // The first pass draws nothing and counts the draws that decide flare fades; while they are
+    // not known, the history is played again with more of those draws drawn for real.
+    FlareReplay flares;
+    for (int64_t asks = 0;; asks = asks == 0 ? 2 * fps : 2 * asks) {
+        if (asks != 0)
+            flares = FlareReplay(flares, asks);
+        loaded.restore(demo);
+        ReplayDrawing replay(0.0, fps, false, flares);
+        {
+            const sys::ScopedMillisecondSource clock([&replay] { return replay.milliseconds(); });
+            for (int64_t k = 0; playFrameTick(0.0, fps, k) < end; ++k) {
+                replay.setFrame(k);
+                playFrame(demo, playFrameTick(0.0, fps, k), replay);
+            }
+        }
+        if (!flares.anyAsks() || (asks != 0 && flares.fadesKnown())) {
+            replay.turnTextures();
+            SDL_Window* window = demo.window ? demo.window->sdlWindow() : nullptr;
+            return music::cueMusic(demo.music, window, replay.musicAt(tick), failure);
+        }
     }
-    replay.turnTextures();
-    loaded.restoreFlareFades();
-
-    SDL_Window* window = demo.window ? demo.window->sdlWindow() : nullptr;
-    return music::cueMusic(demo.music, window, replay.musicAt(tick), failure);
 }
 
 void playFramesUndrawn(Demo& demo, double from, int32_t fps, int64_t count,
                        const std::function<void(int64_t)>& afterFrame)
 {
-    ReplayDrawing replay(from, fps, true);
+    // No draw is drawn for real: the caller draws the frames whose flare fades count.
+    FlareReplay flares;
+    ReplayDrawing replay(from, fps, true, flares);
     for (int64_t k = 0; k < count; ++k) {
         replay.setFrame(k);
         playFrame(demo, playFrameTick(from, fps, k), replay);

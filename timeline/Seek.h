@@ -13,8 +13,12 @@
 // it ends. Frames cost a walk of the event lists each; a seek ten minutes in takes a fraction of a
 // second.
 //
-// Lens flares fade on the millisecond clock, not on the show's: a seek starts their fades afresh,
-// as a show started at an offset does.
+// Lens flares that fade slowly keep a state that depends on what each frame drew: a fade starts
+// when a frame finds the flare hidden or seen again. So the last draws that asked about such flares
+// are drawn again for real (where they are not seen), as many as it takes to know the fades
+// (FlareReplay.h),
+// the millisecond clock reading what it reads in a play from tick 0 at that frame rate, and the
+// fades come out as that play leaves them.
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +28,9 @@ class Demo;
 class PlaybackState;
 
 // Brings the Demo to what playing from tick 0 at fps frames a second leaves before the frame at
-// `tick`, and the music to where it stands then (loading the script's own music or a switched
-// stream again when the player holds the other). The next frame to draw is the one at `tick`.
+// `tick` (drawing again, on the Demo's device, the last frames of scenes with slow lens flares),
+// and the music to where it stands then (loading the script's own music or a switched stream
+// again when the player holds the other). The next frame to draw is the one at `tick`.
 // False, with the reason, when a music cannot be loaded.
 bool seekShow(Demo& demo, const PlaybackState& loaded, double tick, int32_t fps, std::string* failure);
 
@@ -40,3 +45,7 @@ void playFramesUndrawn(Demo& demo, double from, int32_t fps, int64_t count,
 
 // The tick of frame k of a play from tick `from` at fps frames a second: from + k x 20 / fps.
 double playFrameTick(double from, int32_t fps, int64_t frame);
+
+// What the millisecond clock reads while that frame is drawn: 50 a tick, cut to a whole
+// millisecond, (from x 50 x fps + k x 1000) / fps; it wraps at 32 bits as the real clock does.
+uint32_t playFrameMilliseconds(int32_t from, int32_t fps, int64_t frame);

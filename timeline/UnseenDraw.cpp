@@ -19,26 +19,20 @@ public:
             for (SceneObject* object = group->head; object != nullptr; object = object->next)
                 if (object->kind() == 1) {
                     auto* flare = static_cast<LensFlare*>(object);
-                    flares_.push_back({flare, flare->fadeOutStart, flare->fadeInStart, flare->brightness,
-                                       flare->fadeStartBrightness});
+                    flares_.push_back({flare, flare->fade()});
                 }
     }
     void restore()
     {
         scene_.currentFrame = frame_;
-        for (const Flare& saved : flares_) {
-            saved.flare->settleVisibility();
-            saved.flare->fadeOutStart = saved.fadeOutStart;
-            saved.flare->fadeInStart = saved.fadeInStart;
-            saved.flare->brightness = saved.brightness;
-            saved.flare->fadeStartBrightness = saved.fadeStartBrightness;
-        }
+        for (const Flare& saved : flares_)
+            saved.flare->restoreFade(saved.fade);
     }
 
 private:
     struct Flare {
         LensFlare* flare;
-        double fadeOutStart, fadeInStart, brightness, fadeStartBrightness;
+        LensFlare::Fade fade;
     };
     Scene& scene_;
     double frame_;

@@ -26,6 +26,16 @@ void setMillisecondSource(std::function<uint32_t()> replacement)
     source() = std::move(replacement);
 }
 
+ScopedMillisecondSource::ScopedMillisecondSource(std::function<uint32_t()> replacement)
+    : previous_(std::exchange(source(), std::move(replacement)))
+{
+}
+
+ScopedMillisecondSource::~ScopedMillisecondSource()
+{
+    source() = std::move(previous_);
+}
+
 double ticksBetween(uint32_t earlier, uint32_t later)
 {
     const auto elapsed = static_cast<int32_t>(later - earlier);

@@ -14,6 +14,18 @@ uint32_t milliseconds();
 // Replaces the source of milliseconds(); an empty function restores the system counter.
 void setMillisecondSource(std::function<uint32_t()> source);
 
+// Replaces the source of milliseconds() for as long as it lives, then gives back the one before.
+class ScopedMillisecondSource {
+public:
+    explicit ScopedMillisecondSource(std::function<uint32_t()> source);
+    ~ScopedMillisecondSource();
+    ScopedMillisecondSource(const ScopedMillisecondSource&) = delete;
+    ScopedMillisecondSource& operator=(const ScopedMillisecondSource&) = delete;
+
+private:
+    std::function<uint32_t()> previous_;
+};
+
 // The clock's step between two readings, in ticks (1/20 s): the unsigned difference is taken as a
 // signed 32-bit number, so a wrap of the counter still gives a small positive step.
 double ticksBetween(uint32_t earlier, uint32_t later);

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -110,10 +111,12 @@ struct CaptureSession {
     gfx::Surface* backBuffer = nullptr;
     Demo demo;
     int64_t frame = 0;      // the frame being drawn; the millisecond clock reads from it
+    // The clock a capture runs on; the one before it (a preview's, in a test) comes back after.
+    std::optional<sys::ScopedMillisecondSource> clock;
 
     ~CaptureSession()
     {
-        sys::setMillisecondSource({});
+        clock.reset();
         delete demo.music;
         demo.music = nullptr;
         audio::freeLibrary();
@@ -267,9 +270,10 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
     lendGraphics(session->graphics, options.width, options.height, nullptr, demo);
 
     const int32_t fps = options.fps;
+    const int32_t from = options.from;
     CaptureSession* const state = session.get();
     std::vector<int16_t> unheard;   // the sound of frames played before the first one captured
-    sys::setMillisecondSource([state, fps] { return frameMilliseconds(fps, state->frame); });
+    session->clock.emplace([state, from, fps] { return frameMilliseconds(from, fps, state->frame); });
 
     ShowLoadCommands commands;
     LoadReport report;

@@ -8,9 +8,9 @@ double frameTick(int32_t from, int32_t fps, int64_t frame)
     return playFrameTick(from, fps, frame);
 }
 
-uint32_t frameMilliseconds(int32_t fps, int64_t frame)
+uint32_t frameMilliseconds(int32_t from, int32_t fps, int64_t frame)
 {
-    return static_cast<uint32_t>(frame * 1000 / fps);
+    return playFrameMilliseconds(from, fps, frame);
 }
 
 int64_t frameCount(int32_t from, int32_t to, int32_t fps)

@@ -36,12 +36,15 @@ TEST(FrameTiming, TicksAndMillisecondsFollowTheFrameCounter)
     EXPECT_DOUBLE_EQ(frameTick(100, 60, 0), 100.0);
     EXPECT_DOUBLE_EQ(frameTick(100, 60, 3), 101.0);
     EXPECT_DOUBLE_EQ(frameTick(0, 25, 5), 4.0);
-    EXPECT_EQ(frameMilliseconds(60, 0), 0u);
-    EXPECT_EQ(frameMilliseconds(60, 1), 16u);
-    EXPECT_EQ(frameMilliseconds(60, 3), 50u);
-    EXPECT_EQ(frameMilliseconds(25, 25), 1000u);
+    EXPECT_EQ(frameMilliseconds(0, 60, 0), 0u);
+    EXPECT_EQ(frameMilliseconds(0, 60, 1), 16u);
+    EXPECT_EQ(frameMilliseconds(0, 60, 3), 50u);
+    EXPECT_EQ(frameMilliseconds(0, 25, 25), 1000u);
+    // From a later tick the clock reads what it reads at that frame of a capture from tick 0.
+    EXPECT_EQ(frameMilliseconds(100, 60, 1), frameMilliseconds(0, 60, 301));
+    EXPECT_EQ(frameMilliseconds(7, 30, 2), 416u);     // 350 ms + 66.7 ms
     // Past 2^32 milliseconds the clock wraps as the system's does.
-    EXPECT_EQ(frameMilliseconds(1, 4294968), 4294968000u - 4294967296u);
+    EXPECT_EQ(frameMilliseconds(0, 1, 4294968), 4294968000u - 4294967296u);
 }
 
 TEST(FrameTiming, SoundOfEveryFrameAddsUpToTheExactLength)

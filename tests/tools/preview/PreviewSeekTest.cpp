@@ -1,6 +1,7 @@
 // Exact seeks and reloads on a short show made by the test: a textured panel that moves, a light
-// with a lens flare, a flare-size setting, a texture turn, a key switch to another motion and a
-// music switch between two WAV streams. Every frame the preview shows after a sequence of seeks
+// with a lens flare that fades slowly (the panel hides it from about tick 77 to the key switch at
+// 80, so it fades out and back in), a flare-size setting, a texture turn, a key switch to another
+// motion and a music switch between two WAV streams. Every frame the preview shows after a sequence of seeks
 // must equal the frame a capture from tick 0 draws at that tick, and the music must stand where
 // playing from the start puts it.
 
@@ -44,6 +45,7 @@ const char* const script = "loadscene room data\\room.lws\n"
                            "loadstream data\\first.wav\n"
                            "playmusic 0\n"
                            "playscene room 0 0.5\n"
+                           "slowflares room 10 1\n"
                            "flaresize room 40 2\n"
                            "rottexture room Wall 20 60 0 0 6\n"
                            "switchkeys roomkeys 80\n"
@@ -212,6 +214,10 @@ TEST_F(PreviewSeek, EverySequenceOfSeeksShowsTheFramePlayingFromTheStartDraws)
         {"backward across the music switch", {125, 95}},
         {"to the start and back", {110, 0, 110}},
         {"between ticks", {77.0 + 1.0 / 3.0}},
+        {"into the flare's fade out", {79}},
+        {"into the flare's fade in", {84}},
+        {"twice to a tick in the fade", {84, 84}},
+        {"back into the fade", {130, 84}},
     };
     for (const auto& c : cases) {
         for (double tick : c.seeks)
@@ -234,7 +240,7 @@ TEST_F(PreviewSeek, TheFeaturesOfTheShowChangeTheFramesSeeksAreCheckedOn)
 
 TEST_F(PreviewSeek, ACaptureFromATickDrawsWhatACaptureFromTheStartDrawsThere)
 {
-    for (int from : {45, 90, 125}) {
+    for (int from : {45, 79, 84, 90, 125}) {
         CaptureOptions late = captureOptions("show.txt");
         late.from = from;
         late.to = from + 1;
@@ -434,13 +440,13 @@ TEST_F(PreviewSeek, HoveringAnEventNamesItsScriptLine)
                         static_cast<int>(strip.view().xOf(tick)), strip.geometry().rowTop(row) + 2, 0});
     };
     hover(ChartRow::SceneChanges, 80.0);
-    EXPECT_EQ(preview->eventPlace(), "show.txt:8") << "the key switch";
+    EXPECT_EQ(preview->eventPlace(), "show.txt:9") << "the key switch";
     hover(ChartRow::Music, SwitchTick);
-    EXPECT_EQ(preview->eventPlace(), "show.txt:9") << "the music switch";
+    EXPECT_EQ(preview->eventPlace(), "show.txt:10") << "the music switch";
     // Off the strip, the event under the playhead.
     preview->mouse({win::MouseAction::Move, win::MouseButton::None, 0, 0, 0});
     preview->seek(30);
-    EXPECT_EQ(preview->eventPlace(), "show.txt:7") << "the texture turn, which started last";
+    EXPECT_EQ(preview->eventPlace(), "show.txt:8") << "the texture turn, which started last";
 }
 
 TEST_F(PreviewSeek, TheWheelZoomsAboutTheMouseAndARightDragPans)
