@@ -3,10 +3,12 @@
 # the package target makes a Debian package of the same files with CPack, installing to /usr.
 include(GNUInstallDirs)
 
-set(SARVELIN_PROGRAMS sarvelin sarvelin-capture sarvelin-check sarvelin-preview sarvelin-showmaker)
+set(SARVELIN_PROGRAMS sarvelin sarvelin-capture sarvelin-check sarvelin-preview sarvelin-showmaker
+  sarvelin-convert sarvelin-font sarvelin-join)
 install(TARGETS ${SARVELIN_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/script.md docs/lightwave.md docs/show-sheet.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/script.md docs/lightwave.md docs/content.md docs/farm.md docs/show-sheet.png
+  docs/show-timeline.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # Each page's name line: what the program is, in a few words.
 set(sarvelin_summary "play a real-time 3D show")
@@ -14,6 +16,9 @@ set(sarvelin-capture_summary "record a show frame by frame as pictures, a video 
 set(sarvelin-check_summary "list the problems of a show without playing it")
 set(sarvelin-preview_summary "play a show with pause, seek, step and reload")
 set(sarvelin-showmaker_summary "make the content of the built-in show or of the tour")
+set(sarvelin-convert_summary "turn the models and scenes of current 3D tools into LightWave 5 files")
+set(sarvelin-font_summary "make a bitmap font and its keymap from a TrueType or OpenType font")
+set(sarvelin-join_summary "join the parts of a capture made on many machines into one video")
 
 find_program(SARVELIN_HELP2MAN help2man)
 if(SARVELIN_HELP2MAN)

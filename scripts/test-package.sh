@@ -25,6 +25,9 @@ declare -A options=(
   [sarvelin-check]="--show --script --help --version"
   [sarvelin-preview]="--show --script --scene --size --from --full-screen --watch --actions --help --version"
   [sarvelin-showmaker]="--force --no-music --tour --help --version"
+  [sarvelin-convert]="--quiet --help --version"
+  [sarvelin-font]="--chars --outline --colour --help --version"
+  [sarvelin-join]="--audio --help --version"
 )
 for program in "${!options[@]}"; do
   [ -x "$bin/$program" ] || fail "no $program in /usr/bin"

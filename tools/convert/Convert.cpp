@@ -112,6 +112,10 @@ bool parseConvertOptions(const std::vector<std::string>& arguments, ConvertOptio
             options.help = true;
             return true;
         }
+        if (argument == "--version") {
+            options.version = true;
+            return true;
+        }
         if (argument == "--quiet")
             options.quiet = true;
         else if (argument.starts_with("--"))
@@ -151,8 +155,10 @@ const char* convertHelpText()
            "\n"
            "  --quiet   no warnings\n"
            "  --help    show this text\n"
+           "  --version show the version\n"
            "\n"
-           "Exit status 1, with the reason, when IN cannot be read or OUT cannot be written.\n";
+           "Exit status 1, with the reason, when the options are wrong, IN cannot be read or OUT cannot\n"
+           "be written.\n";
 }
 
 int runConvert(const ConvertOptions& options, std::FILE* errors)

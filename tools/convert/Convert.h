@@ -14,6 +14,7 @@ struct ConvertOptions {
     std::string output;
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
 
 // False, with the reason, for arguments that do not make a conversion.

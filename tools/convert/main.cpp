@@ -1,5 +1,6 @@
 // sarvelin-convert: models and scenes of today's tools into the LightWave 5 files the player reads.
 
+#include "app/options/Version.h"
 #include "tools/convert/Convert.h"
 
 #include <cstdio>
@@ -13,10 +14,10 @@ int main(int argc, char** argv)
     std::string error;
     if (!parseConvertOptions(arguments, options, error)) {
         std::fprintf(stderr, "sarvelin-convert: %s\n", error.c_str());
-        return 2;
+        return 1;
     }
-    if (options.help) {
-        std::fputs(convertHelpText(), stdout);
+    if (options.help || options.version) {
+        options.help ? (void)std::fputs(convertHelpText(), stdout) : printVersion("sarvelin-convert");
         return 0;
     }
     return runConvert(options, stderr);

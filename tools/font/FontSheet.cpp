@@ -94,6 +94,10 @@ bool parseFontOptions(const std::vector<std::string>& arguments, FontSheetOption
             options.help = true;
             return true;
         }
+        if (argument == "--version") {
+            options.version = true;
+            return true;
+        }
         const bool takesValue = argument == "--chars" || argument == "--outline" || argument == "--colour";
         if (takesValue && i + 1 >= arguments.size()) {
             error = argument + " needs a value";
@@ -151,8 +155,10 @@ const char* fontHelpText()
            "  --outline N       a black outline N pixels wide around every glyph\n"
            "  --colour RRGGBB   the glyphs' colour (default FFFFFF, white)\n"
            "  --help            show this text\n"
+           "  --version         show the version\n"
            "\n"
-           "Exit status 1, with the reason, when the font cannot be read or the files written.\n";
+           "Exit status 1, with the reason, when the options are wrong, the font cannot be read or the\n"
+           "files cannot be written.\n";
 }
 
 bool makeFontSheet(const FontSheetOptions& options, FontSheet& sheet, std::string& reason)

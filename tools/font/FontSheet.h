@@ -19,6 +19,7 @@ struct FontSheetOptions {
     int outline = 0;
     uint32_t colour = 0xFFFFFF;
     bool help = false;
+    bool version = false;
 };
 
 // False, with the reason, for arguments that do not make a font.

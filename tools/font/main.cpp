@@ -1,5 +1,6 @@
 // sarvelin-font: a bitmap font and its keymap for the player, from a TrueType or OpenType font.
 
+#include "app/options/Version.h"
 #include "tools/font/FontSheet.h"
 
 #include <cstdio>
@@ -13,10 +14,10 @@ int main(int argc, char** argv)
     std::string error;
     if (!parseFontOptions(arguments, options, error)) {
         std::fprintf(stderr, "sarvelin-font: %s\n", error.c_str());
-        return 2;
+        return 1;
     }
-    if (options.help) {
-        std::fputs(fontHelpText(), stdout);
+    if (options.help || options.version) {
+        options.help ? (void)std::fputs(fontHelpText(), stdout) : printVersion("sarvelin-font");
         return 0;
     }
     return runFont(options, stderr);

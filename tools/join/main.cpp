@@ -1,6 +1,7 @@
 // sarvelin-join: the parts of a capture made on many machines (sarvelin-capture --part) joined
 // into one video.
 
+#include "app/options/Version.h"
 #include "tools/join/JoinedVideo.h"
 #include "tools/join/PartSet.h"
 
@@ -26,6 +27,7 @@ constexpr const char* Help =
     "  --audio FILE.wav   also write the joined sound: 16-bit stereo at 44100 Hz, sample for\n"
     "                     sample the sound of a capture of the whole run\n"
     "  --help             show this text\n"
+    "  --version          show the version\n"
     "\n"
     "Exit status 0 on success, 1 after one line on stderr saying what is wrong.\n";
 
@@ -46,6 +48,10 @@ int main(int argc, char** argv)
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             std::fputs(Help, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            printVersion("sarvelin-join");
             return 0;
         }
         if (argument == "--audio") {
