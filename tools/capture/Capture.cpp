@@ -14,6 +14,7 @@
 #include "tools/capture/StopSignal.h"
 #include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
+#include "timeline/FlareFades.h"
 #include "timeline/FrameDrawing.h"
 #include "timeline/LoadCommands.h"
 #include "timeline/LoadingPass.h"
@@ -305,22 +306,25 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
         return reportFailure(why);
     // The frames before --from are played without drawing, so that the first one captured is what
     // a capture from tick 0 draws there.
-    if (!seekShow(demo, PlaybackState(demo), range.from, fps, &why))
+    const PlaybackState loaded(demo);
+    // A part's lens flares fade as they do in a capture of the whole run: a seek to its first
+    // frame draws what their fades need.
+    std::optional<FlareFades> partFades;
+    if (frames.first > 0) {
+        if (!seekShow(demo, loaded, frameTick(range.from, fps, frames.first), fps, &why))
+            return reportFailure(why);
+        partFades.emplace(demo);
+    }
+    if (!seekShow(demo, loaded, range.from, fps, &why))
         return reportFailure(why);
     // A part plays the run's frames before its own as the whole capture plays them, with their
-    // sound, so that its first frame and sample are the whole capture's; the last second before
-    // it is drawn too, for the lens flares' fades, which only drawing carries on.
-    const int64_t drawnBefore = std::min<int64_t>(frames.first, fps);
-    playFramesUndrawn(demo, range.from, fps, frames.first - drawnBefore, [&](int64_t k) {
+    // sound, so that its first frame and sample are the whole capture's.
+    playFramesUndrawn(demo, range.from, fps, frames.first, [&](int64_t k) {
         session->frame = k + 1;
         renderFrameSound(fps, k, unheard);
     });
-    for (int64_t k = frames.first - drawnBefore; k < frames.first; ++k) {
-        session->frame = k;
-        playShowFrame(demo, frameTick(range.from, fps, k));
-        device->present();
-        renderFrameSound(fps, k, unheard);
-    }
+    if (partFades)
+        partFades->restore();
 
     std::vector<std::unique_ptr<FrameSink>> outputs = outputsFor(chosen, range, frames, script);
     std::vector<FrameSink*> sinks;

@@ -252,6 +252,24 @@ TEST_F(PreviewSeek, ACaptureFromATickDrawsWhatACaptureFromTheStartDrawsThere)
     }
 }
 
+// Parts 2 and 3 of a run from tick 70 to 90 start at ticks 76.67 and 83.33, as the flare fades out
+// and back in.
+TEST_F(PreviewSeek, APartStartsWithTheFrameTheWholeCaptureDrawsThere)
+{
+    for (int part : {2, 3}) {
+        CaptureOptions split = captureOptions("show.txt");
+        split.from = 70;
+        split.to = 90;
+        split.sheetFile.clear();
+        split.videoFile = "part.mp4";     // a part writes a video, its sound and its manifest
+        split.part = {part, 3, false};
+        FrameKeeper keeper;
+        ASSERT_EQ(runCapture(split, {&keeper}), 0);
+        ASSERT_FALSE(keeper.frames.empty());
+        EXPECT_TRUE(keeper.frames.front() == captured->at(70 * Fps / 20 + (part - 1) * 20)) << "part " << part;
+    }
+}
+
 TEST_F(PreviewSeek, TheMusicStandsWherePlayingFromTheStartPutsIt)
 {
     const struct {
