@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb libx11-dev libxtst-dev
   help2man dpkg-dev parallel
+  assimp-testmodels   # models of many formats, real LightWave files among them, for the converter's tests
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)

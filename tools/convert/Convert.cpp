@@ -81,7 +81,7 @@ int convertScene(const std::string& bytes, const ConvertOptions& options, Warnin
     BakedScene scene;
     std::string reason;
     if (bytes.starts_with("LWSC")) {
-        if (!bakeLightWaveScene(bytes, options.output, scene, warnings, reason))
+        if (!bakeLightWaveScene(bytes, options.input, options.output, scene, warnings, reason))
             return fail(errors, options.input + ": " + reason);
     } else {
         SourceScene source;

@@ -184,6 +184,8 @@ private:
     bool readMotion(Item& item, std::string& reason);
     bool readChannels(Item& item, std::string& reason);
     bool readEnvelope(Envelope& envelope, std::string& reason);
+    bool readChannelKeys(Item& item, std::string& reason);
+    bool addTimedKey(Envelope& envelope, const double* key, std::string& reason);
     bool readColour(double colour[3], const std::string& what, std::string& reason);
     void takePath(Item& item);
 
@@ -254,7 +256,7 @@ bool SceneReading::readValue(double& value, const std::string& what, std::string
             words_.next();
             if (!readEnvelope(holder.channels[0], reason))
                 return false;
-        } else if (!readMotion(holder, reason)) {
+        } else if (!(version_ == 2 ? readChannelKeys(holder, reason) : readMotion(holder, reason))) {
             return false;
         }
         value = evaluate(holder.channels[0], 0.0, 0.0);
@@ -267,6 +269,63 @@ bool SceneReading::readValue(double& value, const std::string& what, std::string
         return true;
     }
     return readNumbers(&value, 1, what, reason);
+}
+
+// A key of the envelopes that count time in seconds: value, time, shape and, for a TCB span,
+// tension, continuity and bias; appended to the envelope.
+bool SceneReading::addTimedKey(Envelope& envelope, const double* key, std::string& reason)
+{
+    EnvelopeKey parsed{key[1] * framesPerSecond_, key[0]};
+    const int shape = static_cast<int>(key[2]);
+    if (shape == 0) {
+        parsed.tension = key[3];
+        parsed.continuity = key[4];
+        parsed.bias = key[5];
+    } else if (shape == 3) {
+        parsed.linear = true;
+    } else if (shape == 4) {
+        parsed.stepped = true;
+    } else if (!otherSpansReported_) {
+        otherSpansReported_ = true;
+        warnings_.add("Hermite and Bezier spans of envelopes are followed as TCB splines");
+    }
+    if (!envelope.empty() && parsed.frame <= envelope.back().frame) {
+        reason = "an envelope's keys are not in time order";
+        return false;
+    }
+    envelope.push_back(parsed);
+    return true;
+}
+
+// The motion of LWSC 2 scenes: the channel count, then for each channel its key count and per key
+// "value time shape tension continuity bias", times in seconds.
+bool SceneReading::readChannelKeys(Item& item, std::string& reason)
+{
+    words_.skipRestOfLine();    // the keyword and the motion's name
+    double channels = 0;
+    if (!readNumbers(&channels, 1, "a motion", reason))
+        return false;
+    if (channels < 1 || channels > 9) {
+        reason = "a motion has " + std::to_string(channels) + " channels";
+        return false;
+    }
+    for (int c = 0; c < static_cast<int>(channels); ++c) {
+        double keys = 0;
+        if (!readNumbers(&keys, 1, "a motion's channel", reason))
+            return false;
+        if (keys < 0 || keys > 1000000) {
+            reason = "a motion's channel has " + std::to_string(keys) + " keys";
+            return false;
+        }
+        Envelope& envelope = item.channels[c];
+        envelope.clear();
+        for (int k = 0; k < static_cast<int>(keys); ++k) {
+            double key[6];
+            if (!readNumbers(key, 6, "a motion key", reason) || !addTimedKey(envelope, key, reason))
+                return false;
+        }
+    }
+    return true;
 }
 
 // An envelope of the later scene versions: "{ Envelope", the key count, "Key value time shape
@@ -294,27 +353,8 @@ bool SceneReading::readEnvelope(Envelope& envelope, std::string& reason)
         }
         words_.next();
         double key[9];
-        if (!readNumbers(key, 9, "an envelope's key", reason))
+        if (!readNumbers(key, 9, "an envelope's key", reason) || !addTimedKey(envelope, key, reason))
             return false;
-        EnvelopeKey parsed{key[1] * framesPerSecond_, key[0]};
-        const int shape = static_cast<int>(key[2]);
-        if (shape == 0) {
-            parsed.tension = key[3];
-            parsed.continuity = key[4];
-            parsed.bias = key[5];
-        } else if (shape == 3) {
-            parsed.linear = true;
-        } else if (shape == 4) {
-            parsed.stepped = true;
-        } else if (!otherSpansReported_) {
-            otherSpansReported_ = true;
-            warnings_.add("Hermite and Bezier spans of envelopes are followed as TCB splines");
-        }
-        if (!envelope.empty() && parsed.frame <= envelope.back().frame) {
-            reason = "an envelope's keys are not in time order";
-            return false;
-        }
-        envelope.push_back(parsed);
     }
     while (!words_.done() && words_.word() != "}")
         words_.next();
@@ -443,7 +483,10 @@ bool SceneReading::read(std::string& reason)
                 reason = keyword + " stands before its item";
                 return false;
             }
-            if (version_ >= 3 ? !readChannels(*current, reason) : !readMotion(*current, reason))
+            const bool read = version_ >= 3    ? readChannels(*current, reason)
+                              : version_ == 2 ? readChannelKeys(*current, reason)
+                                              : readMotion(*current, reason);
+            if (!read)
                 return false;
         } else if (keyword == "LastFrame") {
             double last = 0;
@@ -575,19 +618,32 @@ private:
     bool loopReported_ = false;
 };
 
+// Reads the object file a scene names: from the working folder, then from the scene's folder and the
+// one above it, each as written and without a volume or drive in front.
+bool readNamedObject(const std::string& written, const std::string& sceneFile, std::string& path, std::string& bytes)
+{
+    const std::filesystem::path sceneFolder = std::filesystem::path(sceneFile).parent_path();
+    const std::string bases[] = {"", sceneFolder.string(), sceneFolder.parent_path().string()};
+    for (const std::string& base : bases) {
+        for (const std::string_view name : {std::string_view(written), sys::withoutVolumePrefix(written)}) {
+            path = sys::resolvePath(base.empty() ? std::string(name) : base + "/" + std::string(name));
+            if (sys::readRegularFile(path, 1024u * 1024 * 1024, bytes) == sys::FileRead::Done)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The object file a scene names, converted and written beside the scene; its name as the player
 // opens it, or empty with the reason.
-std::string convertObject(const std::string& written, const TextureFolder& folder, int number, Warnings& warnings,
-                          std::string& reason)
+std::string convertObject(const std::string& written, const std::string& sceneFile, const TextureFolder& folder,
+                          int number, Warnings& warnings, std::string& reason)
 {
-    std::string path = sys::resolvePath(written);
+    std::string path;
     std::string bytes;
-    if (sys::readRegularFile(path, 1024u * 1024 * 1024, bytes) != sys::FileRead::Done) {
-        path = sys::resolvePath(sys::withoutVolumePrefix(written));
-        if (sys::readRegularFile(path, 1024u * 1024 * 1024, bytes) != sys::FileRead::Done) {
-            reason = written + ": cannot open the object file";
-            return {};
-        }
+    if (!readNamedObject(written, sceneFile, path, bytes)) {
+        reason = written + ": cannot open the object file";
+        return {};
     }
     std::string converted;
     if (isFormOfType(bytes, "LWOB")) {
@@ -619,8 +675,8 @@ std::string convertObject(const std::string& written, const TextureFolder& folde
 
 }  // namespace
 
-bool bakeLightWaveScene(const std::string& text, const std::string& output, BakedScene& scene, Warnings& warnings,
-                         std::string& reason)
+bool bakeLightWaveScene(const std::string& text, const std::string& input, const std::string& output,
+                        BakedScene& scene, Warnings& warnings, std::string& reason)
 {
     SceneReading reading(text, warnings);
     if (!reading.read(reason))
@@ -642,7 +698,7 @@ bool bakeLightWaveScene(const std::string& text, const std::string& output, Bake
             continue;
         std::string& path = converted[item.name];
         if (path.empty()) {
-            path = convertObject(item.name, folder, static_cast<int>(converted.size()), warnings, reason);
+            path = convertObject(item.name, input, folder, static_cast<int>(converted.size()), warnings, reason);
             if (path.empty())
                 return false;
         }

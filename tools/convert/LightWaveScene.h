@@ -1,5 +1,6 @@
 #pragma once
-// LightWave scenes of every version (LWSC 1 of LightWave 5, LWSC 3 to 5 of LightWave 6 and later)
+// LightWave scenes of every version (LWSC 1 of LightWave 5, LWSC 2 of LightWave 5.6, LWSC 3 to 5
+// of LightWave 6 and later)
 // baked into LWSC 1 scenes that the player places as LightWave does. The player moves each item by
 // its own keys alone, through a curve of its own; LightWave moves it by its keys' spline (tension,
 // continuity, bias; linear and stepped segments) about its pivot point, inside its parent's
@@ -14,8 +15,10 @@
 
 #include <string>
 
-// Bakes the scene text (of the file at path) into scene, writing its objects into the folder of
-// output; false, with the reason, when the text is not a scene that can be read or an object
-// cannot be read or written.
-bool bakeLightWaveScene(const std::string& text, const std::string& output, BakedScene& scene,
-                         Warnings& warnings, std::string& reason);
+// Bakes the scene text, read from the file `input`, into scene, writing its objects into the folder
+// of output; false, with the reason, when the text is not a scene that can be read or an object
+// cannot be read or written. An object's path is taken from the working folder, as the player
+// takes it, else from the scene's folder or the one above it (LightWave's content folder, which
+// usually holds the scene's folder).
+bool bakeLightWaveScene(const std::string& text, const std::string& input, const std::string& output,
+                        BakedScene& scene, Warnings& warnings, std::string& reason);

@@ -153,9 +153,15 @@ void ModelBuilder::addMesh(const PlacedMesh& placed)
     const bool keepOrder = world.Determinant() < 0.0f;
     const uint16_t surface = surfaceOf(mesh.mMaterialIndex);
 
+    // A point that is not a finite number (a broken file) is left out with its triangles.
+    constexpr uint32_t notFinite = UINT32_MAX;
     std::vector<uint32_t> index(mesh.mNumVertices);
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
         const aiVector3D p = world * mesh.mVertices[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            index[i] = notFinite;
+            continue;
+        }
         const PointKey key{p.x, p.y, -p.z};
         const auto [entry, added] = points_.try_emplace(key, static_cast<uint32_t>(model_.points.size()));
         if (added)
@@ -164,7 +170,7 @@ void ModelBuilder::addMesh(const PlacedMesh& placed)
     }
 
     const bool hasUvs = mesh.HasTextureCoords(0);
-    size_t smooth = 0, flat = 0;
+    size_t smooth = 0, flat = 0, unplaced = 0;
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
         if (face.mNumIndices != 3)
@@ -172,6 +178,10 @@ void ModelBuilder::addMesh(const PlacedMesh& placed)
         const unsigned* c = face.mIndices;
         if (c[0] >= mesh.mNumVertices || c[1] >= mesh.mNumVertices || c[2] >= mesh.mNumVertices)
             continue;
+        if (index[c[0]] == notFinite || index[c[1]] == notFinite || index[c[2]] == notFinite) {
+            ++unplaced;
+            continue;
+        }
         Triangle triangle{{index[c[0]], index[keepOrder ? c[1] : c[2]], index[keepOrder ? c[2] : c[1]]}, surface};
         model_.triangles.push_back(triangle);
         if (hasUvs && mapped_[surface].size() < 30000)
@@ -188,6 +198,9 @@ void ModelBuilder::addMesh(const PlacedMesh& placed)
             ++(parts ? smooth : flat);
         }
     }
+    if (unplaced > 0)
+        warnings_.add(name + ": " + std::to_string(unplaced) +
+                      " triangles whose points are not finite numbers are dropped");
     smoothVotes_[surface] += smooth;
     flatVotes_[surface] += flat;
 }
