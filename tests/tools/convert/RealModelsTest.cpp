@@ -140,6 +140,31 @@ TEST_P(RealModels, EachObjectConvertsAndDrawsOrIsRefusedInOneLine)
 INSTANTIATE_TEST_SUITE_P(Formats, RealModels,
                          ::testing::Values("LWO", "OBJ", "glTF2", "FBX", "Collada", "3DS", "PLY", "STL"));
 
+// The player itself refuses every LWO2 and LWO3 object of the collection as what it is, and reads
+// every LWOB one.
+TEST(RealObjects, ThePlayerRefusesNewerLightWaveObjectsWithTheirReason)
+{
+    const std::vector<std::filesystem::path> files = objectFiles("LWO");
+    if (files.empty())
+        GTEST_SKIP() << modelsFolder / "LWO" << " is not there (Debian's assimp-testmodels)";
+    for (const std::filesystem::path& file : files) {
+        const std::string form = tooltest::readFile(file.string()).substr(8, 4);
+        SceneObject object;
+        std::string failure;
+        const bool read = readObject(object, file.c_str(), &failure);
+        if (form == "LWOB") {
+            EXPECT_TRUE(read) << file << ": " << failure;
+        } else {
+            EXPECT_FALSE(read) << file;
+            EXPECT_NE(failure.find("an " + form + " object"), std::string::npos) << file << ": " << failure;
+            EXPECT_NE(failure.find("sarvelin-convert"), std::string::npos) << file << ": " << failure;
+        }
+    }
+}
+
+// The same move along x, written by LightWave 5.6 (LWSC 2, a key list per channel), LightWave 6
+// (LWSC 3) and a later version: each baked scene holds the same keys, to the digits the oldest
+// writes.
 TEST(RealScenes, OneMotionInThreeSceneVersionsBakesToTheSameKeys)
 {
     const std::filesystem::path scenes = modelsFolder / "LWS";
