@@ -1,8 +1,11 @@
 // Real files of many formats, from Debian's collection of assimp test models (assimp-testmodels):
 // each object either converts into one the player reads and draws, or is refused in one line with
-// status 1; LightWave scenes of three versions describing one motion bake to the same keys.
+// status 1; each scene converts into one the player reads, or is refused so; the player refuses the
+// newer LightWave objects as what they are; LightWave scenes of three versions describing one motion
+// bake to the same keys.
 
 #include "ConvertTestSupport.h"
+#include "scene/SceneReader.h"
 #include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 namespace {
 
 using converttest::convert;
+using tooltest::InFolder;
 using tooltest::TempFolder;
 
 const std::filesystem::path modelsFolder = "/usr/share/assimp/models";
@@ -139,6 +143,34 @@ TEST_P(RealModels, EachObjectConvertsAndDrawsOrIsRefusedInOneLine)
 
 INSTANTIATE_TEST_SUITE_P(Formats, RealModels,
                          ::testing::Values("LWO", "OBJ", "glTF2", "FBX", "Collada", "3DS", "PLY", "STL"));
+
+// The folder of one scene format in the collection.
+class RealSceneFiles : public RealModels {};
+
+TEST_P(RealSceneFiles, EachSceneConvertsIntoOneThePlayerReadsOrIsRefusedInOneLine)
+{
+    std::vector<std::filesystem::path> files = objectFiles(GetParam());
+    std::erase_if(files, [](const std::filesystem::path& file) { return file.extension() == ".obj"; });
+    if (files.empty())
+        GTEST_SKIP() << modelsFolder / GetParam() << " is not there (Debian's assimp-testmodels)";
+    InFolder inside(folder.path());
+    for (const std::filesystem::path& file : files) {
+        const std::string name = file.lexically_relative(modelsFolder).string();
+        std::filesystem::remove_all("data");
+        std::filesystem::create_directory("data");
+        const converttest::Conversion result = convert(file.string(), "data/scene.lws", true);
+        if (result.status != 0) {
+            EXPECT_EQ(result.status, 1) << name;
+            EXPECT_EQ(result.lines.size(), 1u) << name << ": " << ::testing::PrintToString(result.lines);
+            continue;
+        }
+        ASSERT_TRUE(makeDevice());
+        std::string failure;
+        EXPECT_TRUE(readScene(scene(), "data\\scene.lws", &failure)) << name << ": " << failure;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RealSceneFiles, ::testing::Values("glTF2", "FBX", "Collada"));
 
 // The player itself refuses every LWO2 and LWO3 object of the collection as what it is, and reads
 // every LWOB one.
