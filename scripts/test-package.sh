@@ -21,9 +21,9 @@ man=$work/root/usr/share/man/man1
 # Each program and the options its --help and manual page must list.
 declare -A options=(
   [sarvelin]="--show --script --size --window --full-screen --from --help --version"
-  [sarvelin-capture]="--show --script --size --fps --from --to --frames --video --audio --sheet --sheet-every --preset --crf --lossless --help --version"
-  [sarvelin-check]="--show --script --help --version"
-  [sarvelin-preview]="--show --script --scene --size --from --full-screen --watch --actions --help --version"
+  [sarvelin-capture]="--show --script --size --fps --from --to --frames --video --audio --sheet --sheet-every --preset --crf --lossless --part --resume --help --version"
+  [sarvelin-check]="--show --script --timeline --width --help --version"
+  [sarvelin-preview]="--show --script --scene --size --from --full-screen --watch --actions --timeline --bpm --beat-offset --help --version"
   [sarvelin-showmaker]="--force --no-music --tour --help --version"
   [sarvelin-convert]="--quiet --help --version"
   [sarvelin-font]="--chars --outline --colour --help --version"
@@ -37,6 +37,9 @@ for program in "${!options[@]}"; do
   page=$(zcat "$man/$program.1.gz" | sed 's/\\-/-/g')
   for option in ${options[$program]}; do
     grep -qe "$option\b" <<< "$help" || fail "$program --help does not list $option"
+  done
+  # Every option --help names, the ones added later included, is on the manual page.
+  for option in $(grep -oE '(^| )--[a-z-]+' <<< "$help" | sort -u); do
     grep -qe "$option\b" <<< "$page" || fail "the manual page of $program does not list $option"
   done
   "$bin/$program" --version | grep -q "^$program [0-9]" || fail "$program --version says no version"
