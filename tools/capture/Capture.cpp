@@ -10,6 +10,7 @@
 #include "tools/capture/FrameReadback.h"
 #include "tools/capture/FrameTiming.h"
 #include "tools/capture/FrameWriter.h"
+#include "tools/capture/PngFolderSink.h"
 #include "tools/capture/RunHash.h"
 #include "tools/capture/StopSignal.h"
 #include "timeline/BuiltinScript.h"
@@ -240,9 +241,6 @@ void renderFrameSound(int32_t fps, int64_t frame, std::vector<int16_t>& samples)
 
 int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& extraSinks)
 {
-    if (options.resume)
-        return reportFailure("--resume: a stopped part cannot be continued in place yet; capture it again with the "
-                             "same options (its manifest says how many of its frames were written)");
     std::string script = builtinScript;
     std::string why;
     const std::string scriptName = options.scriptFile.empty()
@@ -304,6 +302,16 @@ int runCapture(const CaptureOptions& options, const std::vector<FrameSink*>& ext
     PartFrames frames;
     if (!choosePart(chosen, range.frames, &frames, &why))
         return reportFailure(why);
+    if (options.resume) {
+        const int64_t first = firstFrameNotWritten(options.framesDir, frames.first, frames.end);
+        if (first == frames.end) {
+            std::fprintf(stderr, "sarvelin-capture: --resume: frames %lld to %lld are all written\n",
+                         static_cast<long long>(frames.first), static_cast<long long>(frames.end - 1));
+            return 0;
+        }
+        std::fprintf(stderr, "sarvelin-capture: --resume: going on from frame %lld\n", static_cast<long long>(first));
+        frames.first = first;
+    }
     // The frames before --from are played without drawing, so that the first one captured is what
     // a capture from tick 0 draws there.
     const PlaybackState loaded(demo);

@@ -134,8 +134,9 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
         return fail(error, "--part needs --video: a part's files are named after its video");
     if (options.part.count > 0 && (!options.audioFile.empty() || !options.sheetFile.empty()))
         return fail(error, "--part writes its sound beside its video; --audio and --sheet are for a whole capture");
-    if (options.resume && options.part.count == 0)
-        return fail(error, "--resume goes on with a stopped part: give --part");
+    if (options.resume && (!options.videoFile.empty() || !options.audioFile.empty() || !options.sheetFile.empty()))
+        return fail(error, "--resume goes on only with --frames: a video, a sound or a sheet cannot be continued in "
+                           "place; capture it again");
     if (options.framesDir.empty() && options.videoFile.empty() && options.sheetFile.empty() &&
         options.audioFile.empty())
         return fail(error, "nothing to write: give --frames, --video, --audio or --sheet (see --help)");
@@ -167,7 +168,8 @@ const char* captureHelpText()
            "                     to NAME.part-I-of-N.EXT, its sound to NAME.part-I-of-N.wav and what\n"
            "                     the join checks to NAME.part-I-of-N.manifest (NAME.EXT: --video)\n"
            "  --part auto/N      I from SLURM_ARRAY_TASK_ID (1 to N) or JOB_COMPLETION_INDEX (0 to N-1)\n"
-           "  --resume           not yet possible: says so; capture a stopped part again\n"
+           "  --resume           go on with a stopped capture whose only output is --frames, from\n"
+           "                     the first frame of its range (or part) with no whole PNG file\n"
            "\n"
            "Outputs:\n"
            "  --frames DIR       write every frame as DIR/frame-NNNNNN.png (lossless, fast compression)\n"

@@ -24,7 +24,7 @@ struct CaptureOptions {
     VideoQuality video;             // --preset, --crf, --lossless
     int32_t sheetEvery = 200;       // ticks between two frames of the contact sheet
     PartChoice part;                // --part I/N or auto/N
-    bool resume = false;            // --resume: refused for now, with a line saying so
+    bool resume = false;            // --resume: frames from the first one not written whole
     bool help = false;
     bool version = false;
     bool progress = true;           // the progress line on stderr

@@ -4,6 +4,7 @@
 #include "tools/capture/PngWriter.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 std::string frameFileName(int64_t index)
@@ -11,6 +12,31 @@ std::string frameFileName(int64_t index)
     char name[40];
     std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(index));
     return name;
+}
+
+namespace {
+
+// Whether the file ends as every PNG ends: with its IEND chunk (length 0, type, CRC).
+bool isWholePng(const std::filesystem::path& path)
+{
+    static const unsigned char end[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char last[12] = {};
+    const bool read = std::fseek(file, -12, SEEK_END) == 0 && std::fread(last, 1, 12, file) == 12;
+    std::fclose(file);
+    return read && std::memcmp(last, end, 12) == 0;
+}
+
+}  // namespace
+
+int64_t firstFrameNotWritten(const std::string& folder, int64_t first, int64_t end)
+{
+    for (int64_t k = first; k < end; ++k)
+        if (!isWholePng(std::filesystem::path(folder) / frameFileName(k)))
+            return k;
+    return end;
 }
 
 PngFolderSink::PngFolderSink(std::string folder, int workers)

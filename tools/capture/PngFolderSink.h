@@ -16,6 +16,10 @@
 // The file name of frame k in a frames folder: frame-000042.png.
 std::string frameFileName(int64_t index);
 
+// The first frame from `first` up to `end` whose file in the folder is missing or not a whole PNG
+// (a capture killed while writing it); `end` when every one is there.
+int64_t firstFrameNotWritten(const std::string& folder, int64_t first, int64_t end);
+
 class PngFolderSink final : public FrameSink {
 public:
     // `workers` threads compress the frames (at least one).

@@ -106,7 +106,9 @@ TEST(CaptureOptions, BadOptionsFailWithAClearMessage)
         {"part without a count", {"--part", "2", "--video", "v.mp4"}, "for --part"},
         {"part without video", {"--part", "1/2", "--frames", "o"}, "--part needs --video"},
         {"part with a sheet", {"--part", "1/2", "--video", "v.mp4", "--sheet", "s.png"}, "for a whole capture"},
-        {"resume without part", {"--resume", "--video", "v.mp4"}, "give --part"},
+        {"resume of a video", {"--resume", "--video", "v.mp4"}, "--resume goes on only with --frames"},
+        {"resume of a part", {"--resume", "--part", "1/2", "--video", "v.mp4"}, "--resume goes on only with --frames"},
+        {"resume with a sheet", {"--resume", "--frames", "o", "--sheet", "s.png"}, "--resume goes on only"},
         {"a video extension with no container", {"--video", "v.webm"}, "--video v.webm: cannot write a .webm file"},
         {"a video name without extension", {"--video", "video"}, "the name has no extension"},
     };

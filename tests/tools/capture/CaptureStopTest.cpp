@@ -4,7 +4,7 @@
 #include "CaptureProcess.h"
 #include "CaptureRunFixture.h"
 #include "DecodedVideo.h"
-
+#include "tools/capture/PngFolderSink.h"
 
 #include <gtest/gtest.h>
 
@@ -134,18 +134,40 @@ TEST_F(CaptureStop, AKilledCaptureLeavesAVideoThatPlaysUpToNearTheKill)
     }
 }
 
-TEST_F(CaptureStop, ResumeIsRefusedWithALineSayingSo)
+// A frames capture stopped part way, its workers having written a later frame before an earlier
+// one and the last file cut short: --resume goes on from the first frame not written whole and
+// leaves the same files a capture that was never stopped leaves.
+TEST_F(CaptureStop, ResumeGoesOnFromTheFirstFrameNotWrittenWhole)
 {
-    options.scriptFile = "long.txt";
-    options.part = {1, 200, false};
-    options.videoFile = "part.mp4";
+    options.framesDir = "frames";
+    const auto run = [this] {
+        InFolder inside(folder.path());
+        return runCapture(options, {});
+    };
+    ASSERT_EQ(run(), 0);
+    const std::filesystem::path frames = folder.path() / "frames";
+    std::vector<std::string> whole;
+    for (int64_t k = 0; std::filesystem::exists(frames / frameFileName(k)); ++k)
+        whole.push_back(tooltest::readFile((frames / frameFileName(k)).string()));
+    ASSERT_GT(whole.size(), 20u);
+
+    const std::string cut = whole[12].substr(0, whole[12].size() / 2);
+    tooltest::writeFile((frames / frameFileName(12)).string(), cut);
+    for (size_t k = 16; k < whole.size(); ++k)
+        std::filesystem::remove(frames / frameFileName(static_cast<int64_t>(k)));
+
     options.resume = true;
-    RecordingSink ignored;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(capture(ignored), 1);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said.rfind("sarvelin-capture: --resume: a stopped part cannot be continued in place yet", 0), 0u) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "sarvelin-capture: --resume: going on from frame 12\n");
+    for (size_t k = 0; k < whole.size(); ++k)
+        EXPECT_EQ(tooltest::readFile((frames / frameFileName(static_cast<int64_t>(k))).string()), whole[k])
+            << "frame " << k;
+
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "sarvelin-capture: --resume: frames 0 to " +
+                                                          std::to_string(whole.size() - 1) + " are all written\n");
 }
 
 }  // namespace
