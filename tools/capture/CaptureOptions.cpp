@@ -169,7 +169,7 @@ const char* captureHelpText()
            "                     the join checks to NAME.part-I-of-N.manifest (NAME.EXT: --video)\n"
            "  --part auto/N      I from SLURM_ARRAY_TASK_ID (1 to N) or JOB_COMPLETION_INDEX (0 to N-1)\n"
            "  --resume           go on with a stopped capture whose only output is --frames, from\n"
-           "                     the first frame of its range (or part) with no whole PNG file\n"
+           "                     the first frame of its range with no whole PNG file\n"
            "\n"
            "Outputs:\n"
            "  --frames DIR       write every frame as DIR/frame-NNNNNN.png (lossless, fast compression)\n"
