@@ -25,4 +25,20 @@ std::string withCrLfLineEnds(std::string_view text)
     return normalised;
 }
 
+std::vector<std::string> textLines(std::string_view text)
+{
+    const std::string normalised = withCrLfLineEnds(text);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < normalised.size();) {
+        const size_t end = normalised.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(normalised.substr(start));
+            break;
+        }
+        lines.push_back(normalised.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
 }  // namespace sys

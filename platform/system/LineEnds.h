@@ -5,11 +5,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sys {
 
 // The text without a leading UTF-8 byte-order mark, every line end (LF, CR LF or a lone CR) made
 // CR LF. A text already in that form comes back unchanged.
 std::string withCrLfLineEnds(std::string_view text);
+
+// The lines of a text as withCrLfLineEnds reads them, without their line ends; a last line without
+// one is a line too.
+std::vector<std::string> textLines(std::string_view text);
 
 }  // namespace sys

@@ -1,5 +1,6 @@
 #include "tools/preview/Actions.h"
 
+#include "platform/system/LineEnds.h"
 #include "timeline/ScriptFile.h"
 
 #include <charconv>
@@ -41,11 +42,9 @@ std::string restOf(std::istringstream& words)
 bool parseActions(std::string_view text, const std::string& fileName, std::vector<Action>& actions,
                   std::string* error)
 {
-    std::istringstream lines{std::string(text)};
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    int number = 0;
+    for (const std::string& line : sys::textLines(text)) {
+        ++number;
         std::istringstream words(line);
         std::string word;
         if (!(words >> word) || word[0] == '#')

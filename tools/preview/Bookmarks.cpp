@@ -1,5 +1,6 @@
 #include "tools/preview/Bookmarks.h"
 
+#include "platform/system/LineEnds.h"
 #include "timeline/ScriptFile.h"
 #include "tools/preview/PreviewOptions.h"
 
@@ -7,7 +8,6 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 std::string bookmarksFileFor(const PreviewOptions& options)
 {
@@ -21,11 +21,9 @@ std::string bookmarksFileFor(const PreviewOptions& options)
 bool parseBookmarks(std::string_view text, const std::string& fileName, std::vector<Bookmark>& bookmarks,
                     std::string* error)
 {
-    std::istringstream lines{std::string(text)};
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    int number = 0;
+    for (const std::string& line : sys::textLines(text)) {
+        ++number;
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
