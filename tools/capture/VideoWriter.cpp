@@ -1,11 +1,10 @@
 #include "tools/capture/VideoWriter.h"
 
-#include "platform/audio/Audio.h"
+#include "tools/capture/AvError.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
@@ -16,13 +15,6 @@ extern "C" {
 #include <filesystem>
 
 namespace {
-
-std::string avError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 bool fail(std::string* error, const std::string& path, const std::string& why)
 {
@@ -125,23 +117,19 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
         format_->flags |= AVFMT_FLAG_BITEXACT;
 
     const AVCodec* videoCodec = findVideoEncoder(quality.lossless, container);
-    const AVCodec* soundCodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!videoCodec && quality.lossless)
         return fail(error, path, "libavcodec has no lossless encoder for this container (FFV1 or libx264)");
-    if (!videoCodec || !soundCodec)
-        return fail(error, path, "libavcodec has no H.264, MPEG-4 or AAC encoder");
+    if (!videoCodec)
+        return fail(error, path, "libavcodec has no H.264 or MPEG-4 encoder");
     videoEncoder_ = videoCodec->name;
     // 0 is a firm no; a writer that cannot tell answers below 0, and is left to try.
-    for (const AVCodec* codec : {videoCodec, soundCodec})
-        if (avformat_query_codec(format_->oformat, codec->id, FF_COMPLIANCE_NORMAL) == 0)
-            return fail(error, path, std::string("the ") + writer + " container cannot hold " + codec->long_name);
+    if (avformat_query_codec(format_->oformat, videoCodec->id, FF_COMPLIANCE_NORMAL) == 0)
+        return fail(error, path, std::string("the ") + writer + " container cannot hold " + videoCodec->long_name);
 
     video_ = avcodec_alloc_context3(videoCodec);
-    sound_ = avcodec_alloc_context3(soundCodec);
     picture_ = av_frame_alloc();
-    soundBlock_ = av_frame_alloc();
     packet_ = av_packet_alloc();
-    if (!video_ || !sound_ || !picture_ || !soundBlock_ || !packet_)
+    if (!video_ || !picture_ || !packet_)
         return fail(error, path, "out of memory");
 
     video_->width = width;
@@ -164,31 +152,19 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
         video_->bit_rate = static_cast<int64_t>(width) * height * fps / 4;   // about 2 bits a pixel a second
     }
 
-    sound_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    sound_->sample_rate = audio::OutputRate;
-    av_channel_layout_default(&sound_->ch_layout, audio::OutputChannels);
-    sound_->bit_rate = 192000;
-    sound_->time_base = AVRational{1, audio::OutputRate};
-
-    if (format_->oformat->flags & AVFMT_GLOBALHEADER) {
+    if (format_->oformat->flags & AVFMT_GLOBALHEADER)
         video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        sound_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
     int result = avcodec_open2(video_, videoCodec, nullptr);
     if (result < 0)
         return fail(error, path, "the video encoder " + videoEncoder_ + " cannot start: " + avError(result));
-    result = avcodec_open2(sound_, soundCodec, nullptr);
-    if (result < 0)
-        return fail(error, path, "the AAC encoder cannot start: " + avError(result));
-
     videoStream_ = avformat_new_stream(format_, nullptr);
-    soundStream_ = avformat_new_stream(format_, nullptr);
-    if (!videoStream_ || !soundStream_)
+    if (!videoStream_)
         return fail(error, path, "out of memory");
     videoStream_->time_base = video_->time_base;
-    soundStream_->time_base = sound_->time_base;
     avcodec_parameters_from_context(videoStream_->codecpar, video_);
-    avcodec_parameters_from_context(soundStream_->codecpar, sound_);
+    sound_ = std::make_unique<SoundEncoder>();
+    if (!sound_->open(format_, &why))
+        return fail(error, path, why);
 
     picture_->format = AV_PIX_FMT_YUV420P;
     picture_->width = width;
@@ -222,61 +198,33 @@ bool VideoWriter::addFrame(const FrameImage& frame, std::string* error)
     const int pitch[1] = {frame.width * 3};
     sws_scale(scaler_, source, pitch, 0, frame.height, picture_->data, picture_->linesize);
     picture_->pts = picturesWritten_++;
-    return encode(video_, videoStream_, picture_, error);
+    return encodePicture(picture_, error);
 }
 
 bool VideoWriter::addSound(const int16_t* samples, int frames, std::string* error)
 {
     if (!headerWritten_)
         return fail(error, path_, "the video is not open");
-    pendingSound_.insert(pendingSound_.end(), samples, samples + static_cast<size_t>(frames) * audio::OutputChannels);
-    const int block = sound_->frame_size > 0 ? sound_->frame_size : 1024;
-    const size_t blockSamples = static_cast<size_t>(block) * audio::OutputChannels;
-    while (pendingSound_.size() >= blockSamples) {
-        if (!encodeSoundBlock(block, error))
-            return false;
-        pendingSound_.erase(pendingSound_.begin(), pendingSound_.begin() + static_cast<std::ptrdiff_t>(blockSamples));
-    }
-    return true;
+    std::string why;
+    return sound_->add(samples, static_cast<size_t>(frames), &why) || fail(error, path_, why);
 }
 
-// Encodes the first `frames` sample frames of the pending sound.
-bool VideoWriter::encodeSoundBlock(int frames, std::string* error)
+bool VideoWriter::encodePicture(AVFrame* picture, std::string* error)
 {
-    av_frame_unref(soundBlock_);
-    soundBlock_->format = sound_->sample_fmt;
-    soundBlock_->sample_rate = sound_->sample_rate;
-    soundBlock_->nb_samples = frames;
-    av_channel_layout_copy(&soundBlock_->ch_layout, &sound_->ch_layout);
-    if (av_frame_get_buffer(soundBlock_, 0) < 0)
-        return fail(error, path_, "out of memory");
-    auto* left = reinterpret_cast<float*>(soundBlock_->data[0]);
-    auto* right = reinterpret_cast<float*>(soundBlock_->data[1]);
-    for (int i = 0; i < frames; ++i) {
-        left[i] = static_cast<float>(pendingSound_[static_cast<size_t>(i) * 2]) / 32768.0f;
-        right[i] = static_cast<float>(pendingSound_[static_cast<size_t>(i) * 2 + 1]) / 32768.0f;
-    }
-    soundBlock_->pts = soundFramesWritten_;
-    soundFramesWritten_ += frames;
-    return encode(sound_, soundStream_, soundBlock_, error);
-}
-
-bool VideoWriter::encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string* error)
-{
-    int result = avcodec_send_frame(codec, frame);
+    int result = avcodec_send_frame(video_, picture);
     if (result < 0)
         return fail(error, path_, "encoding failed: " + avError(result));
     for (;;) {
-        result = avcodec_receive_packet(codec, packet_);
+        result = avcodec_receive_packet(video_, packet_);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
             return true;
         if (result < 0)
             return fail(error, path_, "encoding failed: " + avError(result));
         // Every picture lasts one frame; without this the file's length leaves out the last one.
-        if (codec == video_ && packet_->duration == 0)
+        if (packet_->duration == 0)
             packet_->duration = 1;
-        av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
-        packet_->stream_index = stream->index;
+        av_packet_rescale_ts(packet_, video_->time_base, videoStream_->time_base);
+        packet_->stream_index = videoStream_->index;
         result = av_interleaved_write_frame(format_, packet_);
         if (result < 0)
             return fail(error, path_, avError(result));
@@ -287,12 +235,11 @@ bool VideoWriter::finish(std::string* error)
 {
     if (!headerWritten_)
         return fail(error, path_, "the video is not open");
-    // The last block may be shorter than the encoder's block size.
-    if (!pendingSound_.empty() && !encodeSoundBlock(static_cast<int>(pendingSound_.size() / audio::OutputChannels), error))
+    std::string why;
+    if (!encodePicture(nullptr, error))
         return false;
-    pendingSound_.clear();
-    if (!encode(video_, videoStream_, nullptr, error) || !encode(sound_, soundStream_, nullptr, error))
-        return false;
+    if (!sound_->finish(&why))
+        return fail(error, path_, why);
     const int result = av_write_trailer(format_);
     headerWritten_ = false;
     if (result < 0)
@@ -312,16 +259,12 @@ void VideoWriter::close()
         format_ = nullptr;
     }
     avcodec_free_context(&video_);
-    avcodec_free_context(&sound_);
+    sound_.reset();
     av_frame_free(&picture_);
-    av_frame_free(&soundBlock_);
     av_packet_free(&packet_);
     sws_freeContext(scaler_);
     scaler_ = nullptr;
     videoStream_ = nullptr;
-    soundStream_ = nullptr;
     headerWritten_ = false;
     picturesWritten_ = 0;
-    soundFramesWritten_ = 0;
-    pendingSound_.clear();
 }

@@ -11,8 +11,10 @@
 // refers only to pictures since the last key frame, so that the video can be cut and joined there.
 
 #include "tools/capture/FrameImage.h"
+#include "tools/capture/SoundEncoder.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,23 +59,19 @@ public:
     const std::string& videoEncoder() const { return videoEncoder_; }
 
 private:
-    bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string* error);
-    bool encodeSoundBlock(int frames, std::string* error);
+    // Encodes a picture, or with none what the encoder still holds, and writes the packets.
+    bool encodePicture(AVFrame* picture, std::string* error);
     void close();
 
     std::string path_;
     std::string videoEncoder_;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* video_ = nullptr;
-    AVCodecContext* sound_ = nullptr;
+    std::unique_ptr<SoundEncoder> sound_;
     AVStream* videoStream_ = nullptr;
-    AVStream* soundStream_ = nullptr;
     AVFrame* picture_ = nullptr;
-    AVFrame* soundBlock_ = nullptr;
     AVPacket* packet_ = nullptr;
     SwsContext* scaler_ = nullptr;
     bool headerWritten_ = false;
     int64_t picturesWritten_ = 0;
-    int64_t soundFramesWritten_ = 0;
-    std::vector<int16_t> pendingSound_;     // interleaved, fewer than one block's frames
 };

@@ -1,27 +1,21 @@
 #include "tools/join/JoinedVideo.h"
 
 #include "platform/audio/Audio.h"
+#include "tools/capture/AvError.h"
 #include "tools/capture/FrameTiming.h"
+#include "tools/capture/SoundEncoder.h"
 #include "tools/capture/WavWriter.h"
 #include "tools/parts/PartSound.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 }
 
 #include <cstring>
 #include <memory>
 
 namespace {
-
-std::string avError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 // A part's video file, opened for reading its packets.
 struct PartVideo {
@@ -59,9 +53,7 @@ class Output {
 public:
     ~Output()
     {
-        avcodec_free_context(&sound_);
-        av_frame_free(&block_);
-        av_packet_free(&packet_);
+        sound_.reset();     // before the file it writes into
         if (format_) {
             if (format_->pb)
                 avio_closep(&format_->pb);
@@ -74,32 +66,18 @@ public:
         path_ = path;
         if (avformat_alloc_output_context2(&format_, nullptr, nullptr, path.c_str()) < 0 || !format_)
             return fail(error, "no container for its name");
-        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        sound_ = aac ? avcodec_alloc_context3(aac) : nullptr;
-        block_ = av_frame_alloc();
-        packet_ = av_packet_alloc();
         videoStream_ = avformat_new_stream(format_, nullptr);
-        soundStream_ = avformat_new_stream(format_, nullptr);
-        if (!sound_ || !block_ || !packet_ || !videoStream_ || !soundStream_)
-            return fail(error, aac ? "out of memory" : "libavcodec has no AAC encoder");
+        if (!videoStream_)
+            return fail(error, "out of memory");
         avcodec_parameters_copy(videoStream_->codecpar, &video);
         videoStream_->codecpar->codec_tag = 0;
         videoStream_->time_base = AVRational{1, fps};
-        videoTimeBase_ = AVRational{1, fps};
-
-        sound_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        sound_->sample_rate = audio::OutputRate;
-        av_channel_layout_default(&sound_->ch_layout, audio::OutputChannels);
-        sound_->bit_rate = 192000;
-        sound_->time_base = AVRational{1, audio::OutputRate};
-        if (format_->oformat->flags & AVFMT_GLOBALHEADER)
-            sound_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        int result = avcodec_open2(sound_, aac, nullptr);
+        std::string why;
+        sound_ = std::make_unique<SoundEncoder>();
+        if (!sound_->open(format_, &why))
+            return fail(error, why);
+        int result = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE);
         if (result < 0)
-            return fail(error, "the AAC encoder cannot start: " + avError(result));
-        avcodec_parameters_from_context(soundStream_->codecpar, sound_);
-        soundStream_->time_base = sound_->time_base;
-        if ((result = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
             return fail(error, avError(result));
         if ((result = avformat_write_header(format_, nullptr)) < 0)
             return fail(error, avError(result));
@@ -127,24 +105,15 @@ public:
     // Interleaved stereo samples, encoded in the AAC encoder's blocks.
     bool addSound(const std::vector<int16_t>& samples, std::string* error)
     {
-        pending_.insert(pending_.end(), samples.begin(), samples.end());
-        const size_t block = static_cast<size_t>(sound_->frame_size > 0 ? sound_->frame_size : 1024);
-        size_t used = 0;
-        while (pending_.size() - used >= 2 * block) {
-            if (!encodeBlock(pending_.data() + used, static_cast<int>(block), error))
-                return false;
-            used += 2 * block;
-        }
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
-        return true;
+        std::string why;
+        return sound_->add(samples.data(), samples.size() / audio::OutputChannels, &why) || fail(error, why);
     }
 
     bool finish(std::string* error)
     {
-        if (!pending_.empty() && !encodeBlock(pending_.data(), static_cast<int>(pending_.size() / 2), error))
-            return false;
-        if (!encode(nullptr, error))
-            return false;
+        std::string why;
+        if (!sound_->finish(&why))
+            return fail(error, why);
         int result = av_write_trailer(format_);
         if (result < 0)
             return fail(error, avError(result));
@@ -160,50 +129,10 @@ private:
         return false;
     }
 
-    bool encodeBlock(const int16_t* samples, int frames, std::string* error)
-    {
-        av_frame_unref(block_);
-        block_->format = sound_->sample_fmt;
-        block_->sample_rate = sound_->sample_rate;
-        block_->nb_samples = frames;
-        av_channel_layout_copy(&block_->ch_layout, &sound_->ch_layout);
-        if (av_frame_get_buffer(block_, 0) < 0)
-            return fail(error, "out of memory");
-        auto* left = reinterpret_cast<float*>(block_->data[0]);
-        auto* right = reinterpret_cast<float*>(block_->data[1]);
-        for (int i = 0; i < frames; ++i) {
-            left[i] = static_cast<float>(samples[2 * i]) / 32768.0f;
-            right[i] = static_cast<float>(samples[2 * i + 1]) / 32768.0f;
-        }
-        block_->pts = soundFrames_;
-        soundFrames_ += frames;
-        return encode(block_, error);
-    }
-
-    bool encode(AVFrame* frame, std::string* error)
-    {
-        int result = avcodec_send_frame(sound_, frame);
-        if (result < 0)
-            return fail(error, "encoding failed: " + avError(result));
-        while ((result = avcodec_receive_packet(sound_, packet_)) == 0) {
-            av_packet_rescale_ts(packet_, sound_->time_base, soundStream_->time_base);
-            packet_->stream_index = soundStream_->index;
-            if ((result = av_interleaved_write_frame(format_, packet_)) < 0)
-                return fail(error, avError(result));
-        }
-        return result == AVERROR(EAGAIN) || result == AVERROR_EOF || fail(error, "encoding failed: " + avError(result));
-    }
-
     std::string path_;
     AVFormatContext* format_ = nullptr;
-    AVCodecContext* sound_ = nullptr;
     AVStream* videoStream_ = nullptr;
-    AVStream* soundStream_ = nullptr;
-    AVRational videoTimeBase_{1, 1};
-    AVFrame* block_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    std::vector<int16_t> pending_;
-    int64_t soundFrames_ = 0;
+    std::unique_ptr<SoundEncoder> sound_;
     int64_t lastDts_ = AV_NOPTS_VALUE;
 };
 
