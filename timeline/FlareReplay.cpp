@@ -23,8 +23,9 @@ void forFlares(const Scene& scene, Visit visit)
 
 // How long a flare must be found the same way for its brightness to reach the end of any fade,
 // in milliseconds: 500 x brightness at the start / size factor, the brightness at most the largest
-// size the scene's flares take, the size factor at least the smallest. A fade in needs 500 ms at
-// most whatever the sizes. A size of 0 or below can hold a fade out for ever.
+// size the scene's flares take (they are made with size 1), the size factor at least the smallest.
+// A fade in needs 500 ms at most whatever the sizes. A size of 0 or below can hold a fade out for
+// ever.
 struct RunLengths {
     double fadeIn = never;
     double fadeOut = never;
@@ -32,8 +33,8 @@ struct RunLengths {
 
 RunLengths runLengths(const Demo& demo, const Scene& scene)
 {
-    double smallest = scene.flareSize;
-    double largest = scene.flareSize;
+    double smallest = std::min(1.0, scene.flareSize);
+    double largest = std::max(1.0, scene.flareSize);
     for (const ListItem* item = demo.sceneSettings.head; item; item = item->next) {
         const auto* setting = static_cast<const SceneSettingEvent*>(item);
         if (setting->kind == FlareSize && std::strcmp(setting->sceneName, scene.name) == 0) {
