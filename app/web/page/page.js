@@ -1,6 +1,9 @@
 // The show's page: checks what the browser offers, hands the player its options from the address
 // (?from=TICK, ?still=TICK, ?size=WxH, ?bench) and starts it on a click, so that its sound may
 // play. Every problem is one sentence on the page and one console error, never a blank page.
+// Everything is inside one function: the player's script defines global names of its own (run,
+// for one), and only Module is shared with it.
+(() => {
 'use strict';
 
 const page = {
@@ -65,7 +68,7 @@ const query = new URLSearchParams(location.search);
 const still = query.has('still');
 const probe = document.createElement('canvas');
 
-var Module = {
+const Module = window.Module = {
   canvas: document.getElementById('canvas'),
   arguments: [],
   print: text => console.log(text),
@@ -135,3 +138,4 @@ if (!probe.getContext('webgl2')) {
     document.body.appendChild(script);
   }
 }
+})();
