@@ -171,6 +171,19 @@ test('a seek starts the show at the tick asked for', slow, async () => {
   await page.close();
 });
 
+test('the show ends at its exit tick: the page offers to play it again, without an error', slow, async () => {
+  const { page, errors } = await openPage(`/?from=${exitTick - 20}&size=160x120`);
+  await page.waitForSelector('#start:not([disabled])', slow);
+  await page.click('#start');
+  assert.equal(await waitForState(page, ['ended', 'problem']), 'ended');
+  const offer = await page.evaluate(() =>
+    document.getElementById('cover').hidden ? '' : document.getElementById('start').textContent);
+  assert.match(offer, /play it again/);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', slow);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 // The capture's frame at a tick, as a PNG under the served folder.
 function captureFrame(tick) {
   const folder = path.join(work, 'reference', String(tick));

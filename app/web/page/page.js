@@ -62,7 +62,24 @@ window.addEventListener('keydown', event => {
   }
 }, true);
 
-window.addEventListener('error', event => showProblem('the page failed: ' + event.message));
+// The player ends by throwing its exit status through the browser's callbacks (after its last
+// frame, for one): that is its way out, not a failure.
+function isExit(error) {
+  return error !== null && typeof error === 'object' && error.name === 'ExitStatus';
+}
+
+window.addEventListener('error', event => {
+  if (isExit(event.error))
+    event.preventDefault();
+  else
+    showProblem('the page failed: ' + event.message);
+});
+window.addEventListener('unhandledrejection', event => {
+  if (isExit(event.reason))
+    event.preventDefault();
+  else
+    showProblem('the page failed: ' + (event.reason?.message ?? event.reason));
+});
 
 const query = new URLSearchParams(location.search);
 const still = query.has('still');
@@ -104,7 +121,13 @@ const Module = window.Module = {
     window.sarvelinStill = { rgba, width, height, tick };
     setState('still');
   },
-  sarvelinEnded: () => setState('ended'),
+  sarvelinEnded: () => {
+    setState('ended');
+    // The player stops without closing its sound output (SDL2's); the page silences it.
+    Module.SDL2?.audioContext?.suspend();
+    page.start.textContent = 'The show has ended: click to play it again';
+    page.cover.hidden = false;
+  },
   sarvelinReport: text => {
     page.report.textContent = text;
     page.report.hidden = false;
@@ -122,6 +145,8 @@ function run() {
 page.start.addEventListener('click', () => {
   if (page.state === 'ready')
     run();
+  else if (page.state === 'ended')
+    location.reload();
 });
 
 window.sarvelinPage = page;
