@@ -11,7 +11,6 @@ const page = {
   cover: document.getElementById('cover'),
   start: document.getElementById('start'),
   status: document.getElementById('status'),
-  stage: document.getElementById('stage'),
   report: document.getElementById('report'),
   state: 'loading',
   frames: 0,
@@ -49,8 +48,8 @@ function playerArguments(query, script) {
 function toggleFullScreen() {
   if (document.fullscreenElement)
     document.exitFullscreen();
-  else if (page.stage.requestFullscreen)
-    page.stage.requestFullscreen().catch(error => console.warn('sarvelin: no full screen: ' + error.message));
+  else if (document.documentElement.requestFullscreen)
+    document.documentElement.requestFullscreen().catch(error => console.warn('sarvelin: no full screen: ' + error.message));
 }
 
 document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
