@@ -49,7 +49,8 @@ function toggleFullScreen() {
   if (document.fullscreenElement)
     document.exitFullscreen();
   else if (document.documentElement.requestFullscreen)
-    document.documentElement.requestFullscreen().catch(error => console.warn('sarvelin: no full screen: ' + error.message));
+    document.documentElement.requestFullscreen()
+      .catch(error => console.warn('sarvelin: no full screen: ' + error.message));
 }
 
 document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
