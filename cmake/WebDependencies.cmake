@@ -8,6 +8,11 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(JPEG REQUIRED)
+# Static libraries name the ones they need only in their private link flags (vorbisfile needs
+# vorbis and ogg; freetype and libpng need zlib).
+foreach(module SDL2 MPG123 OPENMPT VORBISFILE PNG FREETYPE)
+  set_property(TARGET PkgConfig::${module} APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${${module}_STATIC_LDFLAGS})
+endforeach()
 
 # stb_image.h is a header of the desktop's system (included as stb/stb_image.h); it is copied on
 # the build's own include path so that no other host header can leak into the WebAssembly build.

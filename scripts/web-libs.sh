@@ -6,8 +6,9 @@
 #   scripts/web-libs.sh build    builds what is missing there; does nothing when all is built
 #   scripts/web-libs.sh build LIBRARY...   builds those (Debian source package names) only
 #
-# Each library is built once, static and -O2, and marked done with a stamp file; an interrupted
-# build starts that library again. WEB_LIBS_JOBS (default 2) is the number of processors used. The sources come through `apt-get source`, which needs deb-src
+# Each library is built once, static and -O2, and marked done with a stamp file that holds the
+# fingerprint of its build function: a library whose recipe below changes is built again, the
+# others are kept; an interrupted build starts that library again. WEB_LIBS_JOBS (default 2) is the number of processors used. The sources come through `apt-get source`, which needs deb-src
 # lines for the machine's mirror (`scripts/install-deps.sh web` adds them).
 set -euo pipefail
 
@@ -24,7 +25,8 @@ libraries=(
   "libjpeg-turbo 1:2.1.5-2"
   "libopenmpt 0.6.9-1"
 )
-# Raised whenever a build below changes, so that the libraries are built again into a new prefix.
+# Raised only when every library must be built again into a new prefix (a change of compiler
+# flags, say); a change to one library's build function rebuilds that library alone.
 recipe=1
 
 cache_root=${SARVELIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sarvelin}
@@ -114,17 +116,17 @@ build_mpg123() {  # its CMake port asks for CheckTypeSize before it includes it
 # SDL2 is built without its configure step, whose hundreds of checks take far longer under
 # emscripten than the build: its source ships the configuration for emscripten
 # (SDL_config_emscripten.h, which SDL_config.h picks), and the folders of the drivers it names are
-# compiled, one compiler run per folder.
-sdl_folders=(
-  . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi events file
-  filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten joystick/virtual libm
-  loadso/dlopen locale locale/emscripten misc misc/emscripten power power/emscripten render
-  render/opengles2 render/software sensor sensor/dummy stdlib thread thread/pthread timer
-  timer/unix video video/emscripten video/yuv2rgb
-)
-
+# compiled, one compiler run per folder. Without the browser's threads that configuration turns
+# SDL's threads off, which is the generic thread folder's work.
 build_libsdl2() {
   local source=$1 objects=$1/wasm
+  local sdl_folders=(
+    . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi events file
+    filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten joystick/virtual libm
+    loadso/dlopen locale locale/emscripten misc misc/emscripten power power/emscripten render
+    render/opengles2 render/software sensor sensor/dummy stdlib thread thread/generic timer
+    timer/unix video video/emscripten video/yuv2rgb
+  )
   rm -rf "$objects"
   for folder in "${sdl_folders[@]}"; do
     mkdir -p "$objects/$folder"
@@ -169,6 +171,11 @@ build_libopenmpt() {
     emmake make -j "$jobs" >&2 && emmake make install >&2)
 }
 
+# What a library's build depends on in this script: its version and its build function.
+fingerprint() {
+  { printf '%s\n' "${libraries[@]}" | grep "^$1 "; declare -f "build_$1" cmake_build; } | sha256sum | cut -c1-16
+}
+
 # Builds the libraries in the order given, each once: a library another worker is building is
 # waited for, then skipped.
 build_all() {
@@ -177,12 +184,12 @@ build_all() {
     stamp=$prefix/.built-$name
     exec {lock}>"$prefix/.lock-$name"
     flock "$lock"
-    if [ ! -f "$stamp" ]; then
+    if [ "$(cat "$stamp" 2>/dev/null)" != "$(fingerprint "$name")" ]; then
       log "building $name $version"
       started=$(date +%s)
       folder=$(unpack "$name" "$version")
       "build_$name" "$folder"
-      touch "$stamp"
+      fingerprint "$name" >"$stamp"
       log "built $name in $(( $(date +%s) - started )) s"
     fi
     exec {lock}>&-

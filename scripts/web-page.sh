@@ -31,7 +31,7 @@ trap 'rm -rf "$staging"' EXIT
 ln -s "$(cd "$show" && pwd)" "$staging/show"
 ln -s "$faces" "$staging/fonts"
 (cd "$staging" && NODE_PATH=/usr/share/nodejs /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py \
-  "$staging/show.data" --preload show@/ fonts@/fonts --js-output="$staging/show.js" >/dev/null)
+  "$staging/show.data" --preload show@/ fonts@/fonts --js-output="$staging/show.js" 2>&1 >/dev/null | { grep -v "^Remember to build the main file with" >&2 || true; })
 cp "$staging/show.data" "$out/show.data"
 {
   cat "$staging/show.js"

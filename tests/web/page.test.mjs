@@ -153,6 +153,35 @@ test('the page loads without a console error; after the click the frames advance
     await page.close();
   });
 
+test('a packed show of its own plays', slow, async () => {
+  const { page, errors } = await openPage('/tour/?size=160x120');
+  await page.waitForSelector('#start:not([disabled])', slow);
+  await page.click('#start');
+  assert.equal(await waitForState(page, ['playing', 'problem']), 'playing');
+  await page.waitForFunction(() => window.sarvelinPage.frames > 20, slow);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('F and the button turn full screen on and off', slow, async () => {
+  const { page, errors } = await openPage('/?size=160x120');
+  await page.waitForSelector('#start:not([disabled])', slow);
+  await page.click('#start');
+  assert.equal(await waitForState(page, ['playing', 'problem']), 'playing');
+  const fullScreen = on => page.waitForFunction(wanted =>
+    (document.fullscreenElement === document.documentElement) === wanted, slow, on);
+  await page.keyboard.press('f');
+  await fullScreen(true);
+  await page.keyboard.press('f');
+  await fullScreen(false);
+  await page.click('#fullscreen');
+  await fullScreen(true);
+  await page.click('#fullscreen');
+  await fullScreen(false);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a seek starts the show at the tick asked for', slow, async () => {
   const from = Math.floor(exitTick / 2);
   const { page, errors } = await openPage(`/?from=${from}&size=${size.width}x${size.height}`);
@@ -167,6 +196,19 @@ test('a seek starts the show at the tick asked for', slow, async () => {
   const ticks = await page.evaluate(() => window.sarvelinTicks);
   assert.equal(ticks[0], from);
   assert.ok(ticks.every((tick, i) => i === 0 || tick >= ticks[i - 1]), 'ticks never go back');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the show ends at its exit tick: the page offers to play it again, without an error', slow, async () => {
+  const { page, errors } = await openPage(`/?from=${exitTick - 20}&size=160x120`);
+  await page.waitForSelector('#start:not([disabled])', slow);
+  await page.click('#start');
+  assert.equal(await waitForState(page, ['ended', 'problem']), 'ended');
+  const offer = await page.evaluate(() =>
+    document.getElementById('cover').hidden ? '' : document.getElementById('start').textContent);
+  assert.match(offer, /play it again/);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', slow);
   assert.deepEqual(errors, []);
   await page.close();
 });

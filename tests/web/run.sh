@@ -5,8 +5,8 @@
 #
 #   tests/web/run.sh NATIVE_BUILD WEB_BUILD
 #
-# The still frames are compared with the capture tool's frames at the same ticks and size; a
-# second page packs a show with a file missing. With WEB_BENCH=1 the whole show is also played
+# The still frames are compared with the capture tool's frames at the same ticks and size; two
+# more pages pack a show of their own, one of them with a file missing. With WEB_BENCH=1 the whole show is also played
 # once for the frame rates of its sections.
 set -euo pipefail
 
@@ -26,11 +26,16 @@ if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json"; then
   (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-# A show with one of its files gone, packed as a page of its own.
+# Shows of their own, each packed as a page as `make web SHOW=DIR` packs it: the tour, and the
+# tour with one of its files gone.
+tour=$work/tour-show
+rm -rf "$tour"
+"$native/tools/showmaker/sarvelin-showmaker" --tour "$tour" >/dev/null
+mv "$tour/tour.txt" "$tour/show.txt"
+"$source_dir/scripts/web-page.sh" "$web/player/app" "$tour" "$web/tour" show.txt >/dev/null
 broken=$work/broken-show
 rm -rf "$broken"
-"$native/tools/showmaker/sarvelin-showmaker" --tour "$broken" >/dev/null
-mv "$broken/tour.txt" "$broken/show.txt"
+cp -r "$tour" "$broken"
 missing=$(cd "$broken" && find data -type f | sort | head -1)
 rm "$broken/$missing"
 "$source_dir/scripts/web-page.sh" "$web/player/app" "$broken" "$web/broken" show.txt >/dev/null

@@ -1,6 +1,9 @@
 // The show's page: checks what the browser offers, hands the player its options from the address
 // (?from=TICK, ?still=TICK, ?size=WxH, ?bench) and starts it on a click, so that its sound may
 // play. Every problem is one sentence on the page and one console error, never a blank page.
+// Everything is inside one function: the player's script defines global names of its own (run,
+// for one), and only Module is shared with it.
+(() => {
 'use strict';
 
 const page = {
@@ -8,7 +11,6 @@ const page = {
   cover: document.getElementById('cover'),
   start: document.getElementById('start'),
   status: document.getElementById('status'),
-  stage: document.getElementById('stage'),
   report: document.getElementById('report'),
   state: 'loading',
   frames: 0,
@@ -46,8 +48,9 @@ function playerArguments(query, script) {
 function toggleFullScreen() {
   if (document.fullscreenElement)
     document.exitFullscreen();
-  else if (page.stage.requestFullscreen)
-    page.stage.requestFullscreen().catch(error => console.warn('sarvelin: no full screen: ' + error.message));
+  else if (document.documentElement.requestFullscreen)
+    document.documentElement.requestFullscreen()
+      .catch(error => console.warn('sarvelin: no full screen: ' + error.message));
 }
 
 document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
@@ -59,13 +62,30 @@ window.addEventListener('keydown', event => {
   }
 }, true);
 
-window.addEventListener('error', event => showProblem('the page failed: ' + event.message));
+// The player ends by throwing its exit status through the browser's callbacks (after its last
+// frame, for one): that is its way out, not a failure.
+function isExit(error) {
+  return error !== null && typeof error === 'object' && error.name === 'ExitStatus';
+}
+
+window.addEventListener('error', event => {
+  if (isExit(event.error))
+    event.preventDefault();
+  else
+    showProblem('the page failed: ' + event.message);
+});
+window.addEventListener('unhandledrejection', event => {
+  if (isExit(event.reason))
+    event.preventDefault();
+  else
+    showProblem('the page failed: ' + (event.reason?.message ?? event.reason));
+});
 
 const query = new URLSearchParams(location.search);
 const still = query.has('still');
 const probe = document.createElement('canvas');
 
-var Module = {
+const Module = window.Module = {
   canvas: document.getElementById('canvas'),
   arguments: [],
   print: text => console.log(text),
@@ -101,7 +121,13 @@ var Module = {
     window.sarvelinStill = { rgba, width, height, tick };
     setState('still');
   },
-  sarvelinEnded: () => setState('ended'),
+  sarvelinEnded: () => {
+    setState('ended');
+    // The player stops without closing its sound output (SDL2's); the page silences it.
+    Module.SDL2?.audioContext?.suspend();
+    page.start.textContent = 'The show has ended: click to play it again';
+    page.cover.hidden = false;
+  },
   sarvelinReport: text => {
     page.report.textContent = text;
     page.report.hidden = false;
@@ -119,6 +145,8 @@ function run() {
 page.start.addEventListener('click', () => {
   if (page.state === 'ready')
     run();
+  else if (page.state === 'ended')
+    location.reload();
 });
 
 window.sarvelinPage = page;
@@ -135,3 +163,4 @@ if (!probe.getContext('webgl2')) {
     document.body.appendChild(script);
   }
 }
+})();

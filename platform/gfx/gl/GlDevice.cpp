@@ -745,8 +745,6 @@ void GlDevice::copyOne(GlSurface* source, const Rect& from, GlSurface* destinati
     const int width = from.right - from.left;
     const int height = from.bottom - from.top;
     const int bpp = bytesPerPixel(source->format());
-    GlFormat gl;
-    glColorFormat(source->format(), &gl);
     context_->makeCurrent();
     const bool fromMemory = !source->onGpu() && !source->inWindow();
     const bool toMemory = !destination->onGpu() && !destination->inWindow();
@@ -764,10 +762,8 @@ void GlDevice::copyOne(GlSurface* source, const Rect& from, GlSurface* destinati
         } else {
             destination->texture()->markWritten(destination->level());
             glBindTexture(GL_TEXTURE_2D, destination->texture()->name());
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(source->width()));
-            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), to.x, to.y, width, height,
-                            gl.format, gl.type, in);
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            uploadPixels(source->format(), static_cast<GLint>(destination->level()), to.x, to.y, width, height, in,
+                         source->pitch());
             glBindTexture(GL_TEXTURE_2D, 0);
         }
         return;
@@ -779,9 +775,7 @@ void GlDevice::copyOne(GlSurface* source, const Rect& from, GlSurface* destinati
             return;
         }
         attachColour(*source, GL_READ_FRAMEBUFFER);
-        glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(destination->width()));
-        glReadPixels(from.left, from.top, width, height, gl.format, gl.type, out);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        readPixels(source->format(), from.left, from.top, width, height, out, destination->pitch());
         clearUnusedBytes(destination->format(), out, width, height, destination->pitch());
         detachColour(*source, GL_READ_FRAMEBUFFER);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,5 +1,7 @@
 // The window in a browser is the page's canvas; its contexts are WebGL 2 (OpenGL ES 3.0), without
-// antialiasing, so that the device's pixels reach the page as it drew them.
+// antialiasing, so that the device's pixels reach the page as it drew them. The canvas keeps the
+// back buffer's size: the page's style scales it to the window with the aspect kept (SDL would
+// otherwise follow the canvas's size on the page, and the show would draw at that size).
 
 #include "platform/window/Window.h"
 
@@ -16,7 +18,7 @@ SDL_Window* createOpenGlWindow(const char* title, int x, int y, int width, int h
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    return SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    return SDL_CreateWindow(title, x, y, width, height, (flags & ~SDL_WINDOW_RESIZABLE) | SDL_WINDOW_OPENGL);
 }
 
 }  // namespace win
