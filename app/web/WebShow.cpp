@@ -171,6 +171,7 @@ int main(int argc, char** argv)
             return reportProblem(outside);
         if (!seekShow(demo, PlaybackState(demo), *start, SeekFramesPerSecond, &why))
             return reportProblem(why);
+        sys::setSystemMillisecondsNow(static_cast<uint32_t>(*start) * 50);
     }
     if (options.still) {
         playShowFrame(demo, *options.still);

@@ -12,13 +12,24 @@ std::function<uint32_t()>& source()
     static std::function<uint32_t()> current;
     return current;
 }
+
+uint32_t& systemOffset()
+{
+    static uint32_t offset = 0;
+    return offset;
+}
 }  // namespace
 
 uint32_t milliseconds()
 {
     if (source())
         return source()();
-    return SDL_GetTicks();
+    return SDL_GetTicks() + systemOffset();
+}
+
+void setSystemMillisecondsNow(uint32_t reading)
+{
+    systemOffset() = reading - SDL_GetTicks();
 }
 
 void setMillisecondSource(std::function<uint32_t()> replacement)

@@ -14,6 +14,10 @@ uint32_t milliseconds();
 // Replaces the source of milliseconds(); an empty function restores the system counter.
 void setMillisecondSource(std::function<uint32_t()> source);
 
+// Makes the system counter read `reading` now and go on from there: a show that starts at a tick
+// after a seek reads what a play from tick 0 reads there, the clock its lens flares' fades are on.
+void setSystemMillisecondsNow(uint32_t reading);
+
 // Replaces the source of milliseconds() for as long as it lives, then gives back the one before.
 class ScopedMillisecondSource {
 public:
