@@ -114,11 +114,9 @@ struct CaptureSession {
     ~CaptureSession()
     {
         sys::setMillisecondSource({});
-        delete demo.music;
-        demo.music = nullptr;
+        releaseLoadedShow(demo);
         audio::freeLibrary();
         audio::setManualOutput(false);
-        releaseEventLists(demo);
         if (backBuffer)
             backBuffer->release();
         releaseGraphics(graphics);
