@@ -30,8 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The image corpus takes only the content's pictures up to this size.
+// The image corpus takes only the content's pictures up to this size, and the object corpora only
+// its objects up to this one: larger ones hold more of the same and slow every run down.
 constexpr uintmax_t largestImageSeed = 48 * 1024;
+constexpr uintmax_t largestObjectSeed = 16 * 1024;
 
 bool writeFile(const fs::path& path, const void* data, size_t size)
 {
@@ -161,6 +163,8 @@ void writeContent(const fs::path& world, const fs::path& seeds)
             writeFile(seed, thinnedScene(text));
             fs::copy_file(seed, seeds / "keys-scene" / file.name, fs::copy_options::overwrite_existing);
         }
+        else if (extension == ".lwo" && fs::file_size(seed) > largestObjectSeed)
+            fs::remove(seed);
         else if (extension == ".lwo")
             fs::copy_file(seed, seeds / "convert" / file.name, fs::copy_options::overwrite_existing);
         else if (seed.parent_path().filename() == "image" && fs::file_size(seed) > largestImageSeed)
