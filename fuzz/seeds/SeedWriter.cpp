@@ -162,13 +162,13 @@ void writeContent(const fs::path& world, const fs::path& seeds)
             const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
             writeFile(seed, thinnedScene(text));
             fs::copy_file(seed, seeds / "keys-scene" / file.name, fs::copy_options::overwrite_existing);
-        }
-        else if (extension == ".lwo" && fs::file_size(seed) > largestObjectSeed)
+        } else if (extension == ".lwo" && fs::file_size(seed) > largestObjectSeed) {
             fs::remove(seed);
-        else if (extension == ".lwo")
+        } else if (extension == ".lwo") {
             fs::copy_file(seed, seeds / "convert" / file.name, fs::copy_options::overwrite_existing);
-        else if (seed.parent_path().filename() == "image" && fs::file_size(seed) > largestImageSeed)
+        } else if (seed.parent_path().filename() == "image" && fs::file_size(seed) > largestImageSeed) {
             fs::remove(seed);   // pictures larger than this make slow seeds
+        }
     }
 }
 
