@@ -7,8 +7,9 @@
 #   fuzz/merge.sh BUILD_FOLDER [TARGET...]     (no TARGET: every fuzz-* program built)
 #
 # The kept corpora stay small: no input longer than FUZZ_MAX_INPUT bytes (default 65536; longer
-# ones are cut to that), and no target's corpus over FUZZ_MAX_CORPUS bytes (default 524288): a
-# merge that would pass it is refused, and the kept corpus stays as it was.
+# ones are cut to that), and no target's corpus over FUZZ_MAX_CORPUS bytes (default 524288). A
+# merge that would pass the cap is made again keeping only the inputs that reach new code (edges,
+# without their hit counts); when even that passes it, the kept corpus stays as it was.
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
@@ -22,18 +23,37 @@ max_input=${FUZZ_MAX_INPUT:-65536}
 max_corpus=${FUZZ_MAX_CORPUS:-524288}
 
 fuzz="$build/fuzz"
+
+# merge TARGET FOLDER [OPTION...]: the merged corpus of TARGET into the empty FOLDER.
+merge() {
+  local target=$1 into=$2
+  shift 2
+  (cd "$fuzz/world" && "$fuzz/fuzz-$target" -merge=1 -max_len="$max_input" -timeout="${FUZZ_TIMEOUT:-10}" \
+    -rss_limit_mb=2048 -malloc_limit_mb=2048 "$@" "$into" "$source_dir/corpus/$target" "$fuzz/corpus/$target" \
+    $(fuzz_seed_folders "$build" "$target" | grep -vxF "$source_dir/corpus/$target")) >"$fuzz/$target.merge.log" 2>&1
+}
+
+bytes_in() {
+  find "$1" -type f -printf '%s\n' | awk '{total += $1} END {print total + 0}'
+}
+
 status=0
 for target in "${targets[@]}"; do
   kept="$source_dir/corpus/$target"
   merged=$(mktemp -d)
   mkdir -p "$kept" "$fuzz/corpus/$target"
-  if ! (cd "$fuzz/world" && "$fuzz/fuzz-$target" -merge=1 -max_len="$max_input" -timeout="${FUZZ_TIMEOUT:-10}" \
-        -rss_limit_mb=2048 -malloc_limit_mb=2048 "$merged" "$kept" "$fuzz/corpus/$target" \
-        $(fuzz_seed_folders "$build" "$target" | grep -vxF "$kept") >"$fuzz/$target.merge.log" 2>&1); then
+  merged_ok=true
+  if ! merge "$target" "$merged"; then
+    merged_ok=false
+  elif [ "$(bytes_in "$merged")" -gt "$max_corpus" ]; then
+    find "$merged" -type f -delete
+    merge "$target" "$merged" -use_counters=0 || merged_ok=false
+  fi
+  if ! $merged_ok; then
     echo "fuzz-merge: $target: the merge failed (log: $fuzz/$target.merge.log)"
     status=1
   else
-    bytes=$(find "$merged" -type f -printf '%s\n' | awk '{total += $1} END {print total + 0}')
+    bytes=$(bytes_in "$merged")
     files=$(find "$merged" -type f | wc -l)
     if [ "$bytes" -gt "$max_corpus" ]; then
       echo "fuzz-merge: $target: $files inputs of $bytes bytes would pass the cap of $max_corpus; kept as it was"

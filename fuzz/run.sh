@@ -25,6 +25,11 @@ fuzz="$build/fuzz"
 status=0
 summary=()
 export LSAN_OPTIONS="suppressions=$source_dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# A quarantine of 16 MB instead of 256: memory freed by one input is handed out again while it is
+# still mapped, instead of the allocator touching fresh pages for every input, which made the
+# targets that allocate much per input several times slower. Freed memory is still held back long
+# enough to catch a use after free within an input.
+export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 for target in "${targets[@]}"; do
   corpus="$fuzz/corpus/$target"
   findings="$fuzz/findings/$target"

@@ -100,6 +100,7 @@ void releaseEventLists(Demo& demo);
 
 // Releases everything the Demo loaded: the event lists, the scenes, the pictures with their
 // textures, the music player with its channels, the effects' textures and surfaces and the
-// loading font. The show never calls this; it serves a Demo replaced while the process runs (a
-// show loaded again in a preview). The device and batches lent by the shell stay.
+// loading font. The player never calls this; it serves a Demo replaced while the process runs (a
+// show loaded again in a preview) or one that ends before its process (a capture's run). The
+// device and batches lent by the shell stay.
 void releaseLoadedShow(Demo& demo);

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The image corpus takes only the content's pictures up to this size.
+// The image corpus takes only the content's pictures up to this size, and the object corpora only
+// its objects up to this one: larger ones hold more of the same and slow every run down.
 constexpr uintmax_t largestImageSeed = 48 * 1024;
+constexpr uintmax_t largestObjectSeed = 16 * 1024;
 
 bool writeFile(const fs::path& path, const void* data, size_t size)
 {
@@ -97,6 +100,37 @@ std::vector<uint8_t> standInPicture(const std::string& extension)
     return {};
 }
 
+// A scene seed keeps at most this many keys of each motion: the content's camera paths hold a key
+// a frame, which makes inputs of 100 KB that each run would read whole.
+constexpr long keysKeptInSeeds = 3;
+
+// The scene text with every motion's key block cut to its first keys (a motion: its keyword line,
+// the channel count, the key count, then two lines a key).
+std::string thinnedScene(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string thinned, line;
+    int motionLine = -1;   // 0 on a motion's keyword line, 1 on its channel count, 2 on its key count
+    while (std::getline(lines, line)) {
+        if (motionLine >= 0)
+            ++motionLine;
+        if (line.rfind("ObjectMotion", 0) == 0 || line.rfind("LightMotion", 0) == 0 ||
+            line.rfind("CameraMotion", 0) == 0)
+            motionLine = 0;
+        const long keys = motionLine == 2 ? std::strtol(line.c_str(), nullptr, 10) : 0;
+        if (keys <= keysKeptInSeeds) {
+            thinned += line + '\n';
+            continue;
+        }
+        motionLine = -1;
+        thinned += "  " + std::to_string(keysKeptInSeeds) + "\n";
+        for (long k = 0; k < 2 * keys && std::getline(lines, line); ++k)
+            if (k < 2 * keysKeptInSeeds)
+                thinned += line + '\n';
+    }
+    return thinned;
+}
+
 // The content's scenes, objects and small pictures become seeds; the world gets the scenes'
 // stand-ins under the same names.
 void writeContent(const fs::path& world, const fs::path& seeds)
@@ -123,12 +157,18 @@ void writeContent(const fs::path& world, const fs::path& seeds)
             std::fprintf(stderr, "fuzz-seeds: cannot write %s\n", seed.c_str());
             std::exit(1);
         }
-        if (extension == ".lws")
+        if (extension == ".lws") {
+            std::ifstream in(seed, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            writeFile(seed, thinnedScene(text));
             fs::copy_file(seed, seeds / "keys-scene" / file.name, fs::copy_options::overwrite_existing);
-        else if (extension == ".lwo")
+        } else if (extension == ".lwo" && fs::file_size(seed) > largestObjectSeed) {
+            fs::remove(seed);
+        } else if (extension == ".lwo") {
             fs::copy_file(seed, seeds / "convert" / file.name, fs::copy_options::overwrite_existing);
-        else if (seed.parent_path().filename() == "image" && fs::file_size(seed) > largestImageSeed)
+        } else if (seed.parent_path().filename() == "image" && fs::file_size(seed) > largestImageSeed) {
             fs::remove(seed);   // pictures larger than this make slow seeds
+        }
     }
 }
 

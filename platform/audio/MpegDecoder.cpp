@@ -6,6 +6,7 @@
 
 #include <mpg123.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace audio {
@@ -19,6 +20,8 @@ public:
     {
         mpg123_close(handle_);
         mpg123_delete(handle_);
+        if (file_)
+            std::fclose(file_);
     }
 
     bool open(const char* path, std::string* failure)
@@ -32,7 +35,12 @@ public:
         for (size_t i = 0; i < rateCount; ++i)
             mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 
-        if (mpg123_open(handle_, path) != MPG123_OK) {
+        // The decoder reads through a buffered file, closed here after the decoder is done with
+        // it: on damaged data it looks for the next frame a byte at a time, and each of those
+        // bytes would otherwise be a system call.
+        file_ = std::fopen(path, "rb");
+        if (!file_ || mpg123_replace_reader_handle(handle_, readFile, seekFile, nullptr) != MPG123_OK ||
+            mpg123_open_handle(handle_, file_) != MPG123_OK) {
             *failure = std::string("cannot open ") + path;
             return false;
         }
@@ -83,7 +91,19 @@ public:
     }
 
 private:
+    static ssize_t readFile(void* file, void* into, size_t bytes)
+    {
+        const size_t got = std::fread(into, 1, bytes, static_cast<std::FILE*>(file));
+        return got == 0 && std::ferror(static_cast<std::FILE*>(file)) ? -1 : static_cast<ssize_t>(got);
+    }
+    static off_t seekFile(void* file, off_t offset, int whence)
+    {
+        auto* stream = static_cast<std::FILE*>(file);
+        return fseeko(stream, offset, whence) == 0 ? ftello(stream) : -1;
+    }
+
     mpg123_handle* handle_;
+    std::FILE* file_ = nullptr;
     off_t length_ = 0;
     bool ended_ = false;
     std::vector<int16_t> samples_;

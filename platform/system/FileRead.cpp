@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -44,17 +43,16 @@ FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& 
     } catch (const std::bad_alloc&) {
         return FileRead::TooLarge;
     }
-    // The file may change while it is read: read what it holds, up to one byte past the cap.
+    // The file may change while it is read: read what it holds, up to one byte past the cap. Once
+    // the buffer holds the size measured, reads go to a small spill, so that finding the end costs
+    // no larger buffer.
     size_t length = 0;
+    char spill[4096];
     for (;;) {
-        if (length == bytes.size()) {
-            if (bytes.size() > maxBytes) {
-                bytes.clear();
-                return FileRead::TooLarge;
-            }
-            bytes.resize(std::min(bytes.size() + 65536, maxBytes + 1));
-        }
-        const ssize_t got = read(file.fd, bytes.data() + length, bytes.size() - length);
+        const bool full = length == bytes.size();
+        char* const into = full ? spill : bytes.data() + length;
+        const size_t room = full ? sizeof spill : bytes.size() - length;
+        const ssize_t got = read(file.fd, into, room);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -63,6 +61,13 @@ FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& 
         }
         if (got == 0)
             break;
+        if (full) {
+            if (length + static_cast<size_t>(got) > maxBytes) {
+                bytes.clear();
+                return FileRead::TooLarge;
+            }
+            bytes.append(spill, static_cast<size_t>(got));
+        }
         length += static_cast<size_t>(got);
     }
     bytes.resize(length);

@@ -177,11 +177,9 @@ TEST_F(ShowEndToEnd, TheBuiltInScriptLoadsEveryFileTheContentMakerWrote)
     EXPECT_EQ(demo.exitTick, ExitTick);
     EXPECT_NE(demo.music, nullptr);
 
-    delete demo.music;
-    demo.music = nullptr;
+    releaseLoadedShow(demo);
     audio::freeLibrary();
     audio::setManualOutput(false);
-    releaseEventLists(demo);
     releaseGraphics(graphics);
 }
 

@@ -4,6 +4,7 @@
 
 #include "TimelineTestSupport.h"
 
+#include "music/MusicPlayer.h"
 #include "pipeline/VertexBatch.h"
 #include "platform/gfx/recording/RecordingDevice.h"
 #include "timeline/FrameDrawing.h"
@@ -51,6 +52,7 @@ protected:
                 resource->release();
         }
         delete createdPicture;
+        delete demo.music;   // a music that failed to load stays the show's until the show goes
         primary.release();
         lines.release();
         device->release();

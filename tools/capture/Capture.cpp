@@ -119,11 +119,9 @@ struct CaptureSession {
     ~CaptureSession()
     {
         clock.reset();
-        delete demo.music;
-        demo.music = nullptr;
+        releaseLoadedShow(demo);
         audio::freeLibrary();
         audio::setManualOutput(false);
-        releaseEventLists(demo);
         if (backBuffer)
             backBuffer->release();
         releaseGraphics(graphics);
