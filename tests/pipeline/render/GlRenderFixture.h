@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace rendertest {
 
@@ -72,6 +73,30 @@ protected:
 
     // A pixel of the current render target as 0x00RRGGBB.
     uint32_t pixel(int32_t x, int32_t y) { return surfacePixel(nullptr, x, y); }
+
+    // Every pixel of the current render target as 0x00RRGGBB, row by row, read back in one go
+    // (pixel() reads one each time, which costs a read-back per pixel).
+    std::vector<uint32_t> targetPixels()
+    {
+        gfx::Surface* target = nullptr;
+        device->renderTarget(&target);
+        const gfx::SurfaceDesc desc = target->desc();
+        std::vector<uint32_t> pixels(static_cast<size_t>(desc.width) * desc.height, 0);
+        gfx::LockedRect locked;
+        if (!gfx::failed(target->lockRect(&locked, nullptr, gfx::LockReadOnly))) {
+            for (uint32_t y = 0; y < desc.height; ++y) {
+                const auto* row = static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
+                for (uint32_t x = 0; x < desc.width; ++x) {
+                    uint32_t value = 0;
+                    std::memcpy(&value, row + 4 * x, 4);
+                    pixels[static_cast<size_t>(y) * desc.width + x] = value & 0xFFFFFF;
+                }
+            }
+            target->unlockRect();
+        }
+        target->release();
+        return pixels;
+    }
 
     uint32_t surfacePixel(gfx::Surface* surface, int32_t x, int32_t y)
     {

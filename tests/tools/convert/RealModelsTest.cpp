@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -85,26 +84,11 @@ protected:
         return best;
     }
 
-    // How many pixels of the render target differ from the background, read in one go.
+    // How many pixels of the render target differ from the background.
     size_t changedPixels()
     {
-        gfx::Surface* target = nullptr;
-        device->renderTarget(&target);
-        size_t changed = 0;
-        gfx::LockedRect locked;
-        if (!gfx::failed(target->lockRect(&locked, nullptr, gfx::LockReadOnly))) {
-            for (int32_t y = 0; y < Height; ++y) {
-                const auto* row = static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
-                for (int32_t x = 0; x < Width; ++x) {
-                    uint32_t value = 0;
-                    std::memcpy(&value, row + 4 * x, 4);
-                    changed += (value & 0xFFFFFF) != background;
-                }
-            }
-            target->unlockRect();
-        }
-        target->release();
-        return changed;
+        const std::vector<uint32_t> pixels = targetPixels();
+        return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != background; }));
     }
 
     TempFolder folder;

@@ -93,6 +93,7 @@ TEST_F(FontToolDrawing, TextDrawnWithTheFontHasFreeTypesGlyphBoxes)
                        double(cellHeight) / ScreenHeight, 1.0, text.c_str());
         device->endScene();
 
+        const std::vector<uint32_t> drawn = targetPixels();
         int pen = left;
         for (char c : text) {
             const int advance = face.cellSize(static_cast<unsigned char>(c)).width;
@@ -102,7 +103,7 @@ TEST_F(FontToolDrawing, TextDrawnWithTheFontHasFreeTypesGlyphBoxes)
             int low = 1 << 20, high = -1, upper = 1 << 20, lower = -1;
             for (int y = top; y < top + cellHeight; ++y)
                 for (int x = pen; x < pen + advance; ++x)
-                    if ((pixel(x, y) & 0xFF) >= 16) {
+                    if ((drawn[static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(x)] & 0xFF) >= 16) {
                         low = std::min(low, x), high = std::max(high, x);
                         upper = std::min(upper, y), lower = std::max(lower, y);
                     }
