@@ -2,6 +2,7 @@
 
 #include "app/options/OptionValues.h"
 #include "app/options/ShowChoice.h"
+#include "app/options/Version.h"
 
 #include <limits>
 
@@ -54,10 +55,8 @@ bool parseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptio
     ShowChoice show{options.scriptFile, options.showFolder};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
-        if (name == "--help" || name == "-h" || name == "--version") {
-            (name == "--version" ? options.version : options.help) = true;
+        if (readHelpOrVersion(name, options.help, options.version))
             return true;
-        }
         if (name == "--resume") {
             options.resume = true;
             continue;

@@ -1,17 +1,18 @@
 #include "tools/check/Checker.h"
 
 #include "app/options/ShowChoice.h"
+#include "app/options/Version.h"
 #include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
 #include "timeline/LoadingPass.h"
 #include "timeline/ScriptFile.h"
 #include "timeline/TimelinePass.h"
+#include "tools/chart/ChartFiles.h"
+#include "tools/chart/Waveform.h"
 #include "tools/check/LightWaveCheck.h"
 #include "tools/check/LoadCheck.h"
 #include "tools/check/ScriptLineCheck.h"
 #include "tools/check/TimelineCheck.h"
-#include "tools/chart/ChartFiles.h"
-#include "tools/chart/Waveform.h"
 
 #include <charconv>
 #include <filesystem>
@@ -92,14 +93,8 @@ bool parseCheckOptions(const std::vector<std::string>& arguments, CheckOptions& 
     ShowChoice show{options.scriptFile, options.folder};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
+        if (readHelpOrVersion(argument, options.help, options.version))
             return true;
-        }
-        if (argument == "--version") {
-            options.version = true;
-            return true;
-        }
         bool chartOption = false;
         if (!readChartOption(arguments, i, options, &chartOption, error))
             return false;

@@ -1,5 +1,6 @@
 #include "tools/convert/Convert.h"
 
+#include "app/options/Version.h"
 #include "platform/system/FileRead.h"
 #include "tools/convert/LightWaveScene.h"
 #include "tools/convert/LwobTriangulate.h"
@@ -108,14 +109,8 @@ bool parseConvertOptions(const std::vector<std::string>& arguments, ConvertOptio
 {
     std::vector<std::string> files;
     for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
+        if (readHelpOrVersion(argument, options.help, options.version))
             return true;
-        }
-        if (argument == "--version") {
-            options.version = true;
-            return true;
-        }
         if (argument == "--quiet")
             options.quiet = true;
         else if (argument.starts_with("--"))

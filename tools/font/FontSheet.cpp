@@ -1,5 +1,6 @@
 #include "tools/font/FontSheet.h"
 
+#include "app/options/Version.h"
 #include "platform/font/FontFace.h"
 #include "platform/image/PngWriter.h"
 
@@ -90,14 +91,8 @@ bool parseFontOptions(const std::vector<std::string>& arguments, FontSheetOption
     std::vector<std::string> positional;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
+        if (readHelpOrVersion(argument, options.help, options.version))
             return true;
-        }
-        if (argument == "--version") {
-            options.version = true;
-            return true;
-        }
         const bool takesValue = argument == "--chars" || argument == "--outline" || argument == "--colour";
         if (takesValue && i + 1 >= arguments.size()) {
             error = argument + " needs a value";

@@ -2,6 +2,7 @@
 
 #include "app/options/OptionValues.h"
 #include "app/options/ShowChoice.h"
+#include "app/options/Version.h"
 
 #include <charconv>
 #include <cmath>
@@ -47,10 +48,8 @@ bool parsePreviewOptions(const std::vector<std::string>& arguments, PreviewOptio
     ShowChoice show{options.scriptFile, options.showFolder};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
-        if (name == "--help" || name == "-h" || name == "--version") {
-            (name == "--version" ? options.version : options.help) = true;
+        if (readHelpOrVersion(name, options.help, options.version))
             return true;
-        }
         const OptionTaken taken = takeShowOption(arguments, i, true, show, error);
         if (taken == OptionTaken::Failed)
             return false;
