@@ -1,5 +1,6 @@
-// LightWave scenes (LWSC): the full scene reader over any bytes. The targets run in a folder that
-// holds the show's content, so the objects a scene names (data\...) are read too.
+// LightWave scenes (LWSC): the full scene reader over any bytes. The targets run in the build's
+// world folder, whose small stand-ins under the content's names (data\...) are the objects a
+// scene names.
 
 #include "FuzzFile.h"
 #include "scene/SceneReader.h"

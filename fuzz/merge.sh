@@ -6,8 +6,8 @@
 #
 #   fuzz/merge.sh BUILD_FOLDER [TARGET...]     (no TARGET: every fuzz-* program built)
 #
-# The kept corpora stay small: no input longer than FUZZ_MAX_INPUT bytes (default 65536; longer
-# ones are cut to that), and no target's corpus over FUZZ_MAX_CORPUS bytes (default 524288). A
+# The kept corpora stay small: no input longer than FUZZ_MAX_LEN bytes (default 16384, as in the
+# runs; longer ones are cut to that), and no target's corpus over FUZZ_MAX_CORPUS bytes (default 524288). A
 # merge that would pass the cap is made again keeping only the inputs that reach new code (edges,
 # without their hit counts); when even that passes it, the kept corpus stays as it was.
 set -uo pipefail
@@ -19,7 +19,6 @@ source_dir=$(cd "$(dirname "$0")" && pwd)
 source "$source_dir/targets.sh"
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && mapfile -t targets < <(fuzz_targets "$build")
-max_input=${FUZZ_MAX_INPUT:-65536}
 max_corpus=${FUZZ_MAX_CORPUS:-524288}
 
 fuzz="$build/fuzz"
@@ -28,7 +27,7 @@ fuzz="$build/fuzz"
 merge() {
   local target=$1 into=$2
   shift 2
-  (cd "$fuzz/world" && "$fuzz/fuzz-$target" -merge=1 -max_len="$max_input" -timeout="${FUZZ_TIMEOUT:-10}" \
+  (cd "$fuzz/world" && "$fuzz/fuzz-$target" -merge=1 -max_len="$fuzz_max_len" -timeout="${FUZZ_TIMEOUT:-10}" \
     -rss_limit_mb=2048 -malloc_limit_mb=2048 "$@" "$into" "$source_dir/corpus/$target" "$fuzz/corpus/$target" \
     $(fuzz_seed_folders "$build" "$target" | grep -vxF "$source_dir/corpus/$target")) >"$fuzz/$target.merge.log" 2>&1
 }

@@ -9,7 +9,8 @@
 #   fuzz/run.sh BUILD_FOLDER SECONDS [TARGET...]     (no TARGET: every fuzz-* program built)
 #
 # FUZZ_TIMEOUT (default 10) is the seconds one input may take; raise it on a machine so busy that
-# a process can wait that long for the processor.
+# a process can wait that long for the processor. FUZZ_MAX_LEN (default 16384) is the longest
+# input a run makes.
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
@@ -40,7 +41,8 @@ for target in "${targets[@]}"; do
   # inputs go to the first corpus folder only: the kept corpus and the seeds are read, not changed.
   result=ok
   if ! (cd "$fuzz/world" && "$fuzz/fuzz-$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" \
-        -rss_limit_mb=2048 -malloc_limit_mb=2048 -print_final_stats=1 $(fuzz_dict_option "$target") \
+        -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len="$fuzz_max_len" -print_final_stats=1 \
+        $(fuzz_dict_option "$target") \
         -artifact_prefix="$findings/" "$corpus" $(fuzz_seed_folders "$build" "$target") \
         >"$log" 2>&1); then
     echo "fuzz: $target found a problem; its input is in $findings (log: $log)"

@@ -5,6 +5,12 @@
 
 fuzz_source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# The longest input a run makes and a kept corpus holds (longer ones are cut to it). Every format
+# under fuzzing shows its structure in far fewer bytes; longer inputs only make each run slower:
+# inputs of 100 KB that had grown into a campaign's corpus made the scene targets three times
+# slower.
+fuzz_max_len=${FUZZ_MAX_LEN:-16384}
+
 # The targets built in the build folder $1, one a line.
 fuzz_targets() {
   local program

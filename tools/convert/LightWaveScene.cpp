@@ -2,6 +2,7 @@
 
 #include "platform/system/FileRead.h"
 #include "platform/system/Path.h"
+#include "tools/convert/IffChunks.h"
 #include "tools/convert/LwobTriangulate.h"
 #include "tools/convert/ModelImport.h"
 #include "tools/convert/Placement.h"

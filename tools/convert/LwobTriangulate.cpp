@@ -1,6 +1,7 @@
 #include "tools/convert/LwobTriangulate.h"
 
 #include "tools/convert/BigEndian.h"
+#include "tools/convert/IffChunks.h"
 #include "tools/convert/Triangulate.h"
 
 #include <cstring>
@@ -128,39 +129,7 @@ bool PolygonRewrite::record(size_t& position, size_t end, std::string& out, size
     return true;
 }
 
-struct Chunk {
-    std::string tag;
-    size_t body;        // where its data starts
-    size_t size;        // its data's length, without the padding byte
-    size_t end;         // behind its padding
-};
-
-bool readChunks(const std::string& bytes, std::vector<Chunk>& chunks, std::string& reason)
-{
-    size_t position = 12;
-    while (position < bytes.size()) {
-        if (bytes.size() - position < 8) {
-            reason = "a chunk header is cut short at byte " + std::to_string(position);
-            return false;
-        }
-        Chunk chunk{bytes.substr(position, 4), position + 8, be::u32(bytes, position + 4), 0};
-        if (chunk.size > bytes.size() - chunk.body) {
-            reason = "the " + chunk.tag + " chunk runs past the end of the file";
-            return false;
-        }
-        chunk.end = std::min(bytes.size(), chunk.body + chunk.size + (chunk.size & 1));
-        chunks.push_back(chunk);
-        position = chunk.end;
-    }
-    return true;
-}
-
 }  // namespace
-
-bool isFormOfType(const std::string& bytes, const char* type)
-{
-    return bytes.size() >= 12 && bytes.compare(0, 4, "FORM") == 0 && bytes.compare(8, 4, type) == 0;
-}
 
 bool triangulateLwob(const std::string& bytes, LwobTriangulation& result, std::string& reason)
 {

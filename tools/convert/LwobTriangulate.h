@@ -18,6 +18,3 @@ struct LwobTriangulation {
 // False, with the reason, for a file that is not a whole LWOB: no FORM LWOB header, a chunk that
 // runs past the end, a polygon without points or naming a point that is not there.
 bool triangulateLwob(const std::string& bytes, LwobTriangulation& result, std::string& reason);
-
-// Whether the bytes start as an IFF FORM of the given four-character type.
-bool isFormOfType(const std::string& bytes, const char* type);

@@ -439,6 +439,7 @@ SourceScene::~SourceScene() = default;
 
 bool SourceScene::read(const std::string& path, std::string& reason)
 {
+    adopted_.reset();
     importer_ = std::make_unique<Assimp::Importer>();
     importer_->SetIOHandler(new PortableFiles);     // the importer owns it
     path_ = path;
@@ -456,6 +457,14 @@ bool SourceScene::read(const std::string& path, std::string& reason)
         return false;
     }
     return true;
+}
+
+void SourceScene::adopt(std::unique_ptr<aiScene> scene, const std::string& path)
+{
+    importer_.reset();
+    adopted_ = std::move(scene);
+    scene_ = adopted_.get();
+    path_ = path;
 }
 
 TextureFolder textureFolderBeside(const std::string& output)

@@ -27,11 +27,14 @@ public:
 
     // False, with assimp's reason, when the file cannot be read as a scene with meshes or nodes.
     bool read(const std::string& path, std::string& reason);
+    // Takes a scene made in memory, as if it had been read from path.
+    void adopt(std::unique_ptr<aiScene> scene, const std::string& path);
     const aiScene& scene() const { return *scene_; }
     const std::string& path() const { return path_; }
 
 private:
     std::unique_ptr<Assimp::Importer> importer_;
+    std::unique_ptr<aiScene> adopted_;
     const aiScene* scene_ = nullptr;
     std::string path_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/options/Version.h"
 #include "tools/convert/Convert.h"
+#include "tools/convert/Isolated.h"
 
 #include <cstdio>
 #include <string>
@@ -20,5 +21,6 @@ int main(int argc, char** argv)
         options.help ? (void)std::fputs(convertHelpText(), stdout) : printVersion("sarvelin-convert");
         return 0;
     }
-    return runConvert(options, stderr);
+    return runIsolated([&options] { return runConvert(options, stderr); }, "sarvelin-convert: " + options.input,
+                       stderr);
 }
