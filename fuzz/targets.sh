@@ -19,10 +19,11 @@ fuzz_targets() {
   done
 }
 
-# The -dict option of target $1, or nothing. The keys-only scene reader shares the scene's words.
+# The -dict option of target $1, or nothing. The keys-only scene reader and the converter's scene
+# reader share the scene's words.
 fuzz_dict_option() {
   local name=$1
-  [ "$name" = keys-scene ] && name=scene
+  [ "$name" = keys-scene ] || [ "$name" = convert-scene ] && name=scene
   [ -f "$fuzz_source_dir/dict/$name.dict" ] && echo "-dict=$fuzz_source_dir/dict/$name.dict"
 }
 

@@ -131,6 +131,17 @@ std::string thinnedScene(const std::string& text)
     return thinned;
 }
 
+// The scene text as a scene of its first second: the converter bakes a key for every frame of
+// every item, so that a scene of the content's length makes each input slow.
+std::string shortScene(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string shortened, line;
+    while (std::getline(lines, line))
+        shortened += (line.rfind("LastFrame", 0) == 0 ? std::string("LastFrame 30") : line) + '\n';
+    return shortened;
+}
+
 // The content's scenes, objects and small pictures become seeds; the world gets the scenes'
 // stand-ins under the same names.
 void writeContent(const fs::path& world, const fs::path& seeds)
@@ -162,6 +173,7 @@ void writeContent(const fs::path& world, const fs::path& seeds)
             const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
             writeFile(seed, thinnedScene(text));
             fs::copy_file(seed, seeds / "keys-scene" / file.name, fs::copy_options::overwrite_existing);
+            writeFile(seeds / "convert-scene" / file.name, shortScene(thinnedScene(text)));
         } else if (extension == ".lwo" && fs::file_size(seed) > largestObjectSeed) {
             fs::remove(seed);
         } else if (extension == ".lwo") {
@@ -259,6 +271,20 @@ std::string lwo2Quad()
     return "FORM" + u32(static_cast<uint32_t>(body.size())) + body;
 }
 
+// A font FreeType reads that is small enough to fuzz: a bitmap font in BDF, its text form, of two
+// characters. The font target's first bytes choose the height (8 pixels, its size), the outline
+// (1 pixel) and the characters (its two).
+std::string bitmapFont()
+{
+    return std::string("\x04\x05 A", 4) +
+           "STARTFONT 2.1\nFONT -sarvelin-seed-medium-r-normal--8-80-75-75-c-80-iso8859-1\nSIZE 8 75 75\n"
+           "FONTBOUNDINGBOX 8 8 0 -1\nSTARTPROPERTIES 3\nFONT_ASCENT 7\nFONT_DESCENT 1\nDEFAULT_CHAR 32\n"
+           "ENDPROPERTIES\nCHARS 2\n"
+           "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\n"
+           "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n"
+           "18\n24\n42\n7E\n42\n42\n42\n00\nENDCHAR\nENDFONT\n";
+}
+
 void writeActions(const fs::path& folder)
 {
     writeFile(folder / "tour.txt", "# a tour of the show\nseek 100\npause\nstep 5\nstep -2.5\nshot a.png\n"
@@ -277,7 +303,7 @@ int main(int argc, char** argv)
     const fs::path folder = argv[1];
     const fs::path seeds = folder / "seeds";
     for (const char* target : {"object", "scene", "keys-scene", "script", "keymap", "image", "wav", "mp3",
-                               "ogg", "command-line", "convert", "actions"})
+                               "ogg", "command-line", "convert", "convert-scene", "font", "actions"})
         fs::create_directories(seeds / target);
 
     writeContent(folder / "world", seeds);
@@ -286,5 +312,6 @@ int main(int argc, char** argv)
     writeTexts(seeds / "script", seeds / "keymap", seeds / "command-line");
     writeFile(seeds / "convert" / "quad.lwo2", lwo2Quad());
     writeActions(seeds / "actions");
+    writeFile(seeds / "font" / "two.bdf", bitmapFont());
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,14 @@
 #include <sstream>
 
 namespace {
+
+// A number of the scene (always finite) as a whole number: truncated, with numbers beyond an
+// int's range held at its ends, so that a wild count, shape or index is refused or ignored by the
+// checks that follow instead of being converted out of range.
+int wholeNumber(double value)
+{
+    return static_cast<int>(std::clamp(std::trunc(value), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
 
 // One key of one channel: LightWave's spline through it, or a straight segment into it.
 struct EnvelopeKey {
@@ -221,7 +230,7 @@ bool SceneReading::readMotion(Item& item, std::string& reason)
     double counts[2];
     if (!readNumbers(counts, 2, "a motion", reason))
         return false;
-    const int channels = static_cast<int>(counts[0]), keys = static_cast<int>(counts[1]);
+    const int channels = wholeNumber(counts[0]), keys = wholeNumber(counts[1]);
     if (channels < 1 || channels > 9 || keys < 0 || keys > 1000000) {
         reason = "a motion has " + std::to_string(channels) + " channels and " + std::to_string(keys) + " keys";
         return false;
@@ -277,7 +286,7 @@ bool SceneReading::readValue(double& value, const std::string& what, std::string
 bool SceneReading::addTimedKey(Envelope& envelope, const double* key, std::string& reason)
 {
     EnvelopeKey parsed{key[1] * framesPerSecond_, key[0]};
-    const int shape = static_cast<int>(key[2]);
+    const int shape = wholeNumber(key[2]);
     if (shape == 0) {
         parsed.tension = key[3];
         parsed.continuity = key[4];
@@ -429,7 +438,7 @@ bool SceneReading::read(std::string& reason)
         words_.next();
         double version = 1;
         if (readNumbers(&version, 1, "the scene's version", reason))
-            version_ = static_cast<int>(version);
+            version_ = wholeNumber(version);
         reason.clear();
     }
     Item* current = nullptr;
@@ -493,12 +502,13 @@ bool SceneReading::read(std::string& reason)
             double last = 0;
             if (!readValue(last, "LastFrame", reason))
                 return false;
-            lastFrame = static_cast<int>(std::clamp(last, 1.0, 108000.0));
+            lastFrame = std::clamp(wholeNumber(last), 1, 108000);
         } else if (keyword == "ParentObject" && current) {
             double parent = 0;
             if (!readValue(parent, "ParentObject", reason))
                 return false;
-            current->parent = static_cast<int>(parent) - 1;
+            const int number = wholeNumber(parent);
+            current->parent = number > 0 ? number - 1 : -1;
         } else if (keyword == "PivotPoint" && current) {
             words_.next();
             if (!readNumbers(current->pivot.data(), 3, "PivotPoint", reason))
@@ -519,7 +529,7 @@ bool SceneReading::read(std::string& reason)
             double type = 1;
             if (!readValue(type, "LightType", reason))
                 return false;
-            current->type = static_cast<int>(type);
+            current->type = wholeNumber(type);
         } else if ((keyword == "LightFalloff" || keyword == "LightFalloffType") && current) {
             double falloff = 0;
             if (!readValue(falloff, "LightFalloff", reason))

@@ -163,6 +163,12 @@ bool makeFontSheet(const FontSheetOptions& options, FontSheet& sheet, std::strin
         reason = options.fontFile + ": not a font FreeType can read";
         return false;
     }
+    // A broken font can give its lines no height (an ascent below its descent).
+    if (const int height = face.cellSize(' ').height; height <= 0) {
+        reason = options.fontFile + ": its lines are " + std::to_string(height) + " pixels high at " +
+                 std::to_string(options.pixels) + " pixels (its ascent and descent): not a font that can be drawn";
+        return false;
+    }
     const int grow = 2 * options.outline;
     std::vector<Cell> cells;
     for (char c : charactersOf(options.characters)) {

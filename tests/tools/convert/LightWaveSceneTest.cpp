@@ -7,6 +7,7 @@
 #include "scene/LightWaveFiles.h"
 #include "scene/Motion.h"
 #include "scene/SceneReader.h"
+#include "tools/convert/LightWaveScene.h"
 #include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,34 @@ TEST(LightWaveScene, MotionBetweenKeysFollowsLightWavesSpline)
     EXPECT_NEAR(object.position[0], 625.0, 1e-6);
     evaluateMotion(object, 10);
     EXPECT_NEAR(object.position[0], 1000.0, 1e-9);
+}
+
+// Numbers far beyond any count, shape or index the reader takes (found by fuzzing: the count was
+// converted to an int out of range) are refused with the count they hold, or ignored.
+TEST(LightWaveScene, WildNumbersAreRefusedOrIgnoredNeverConvertedOutOfRange)
+{
+    const std::string motion = "AddNullObject N\nObjectMotion (unnamed)\n";
+    const std::string still = "  9\n  1\n  0 0 0 0 0 0 1 1 1\n  0 0 0 0 0\n";
+    const struct {
+        std::string scene;
+        std::string reason;     // empty: the scene bakes
+    } cases[] = {
+        {"LWSC\n1\n" + motion + "  9\n  5.5e77\n", "a motion has 9 channels and 2147483647 keys"},
+        {"LWSC\n1\n" + motion + "  -1e300\n  1\n", "a motion has -2147483648 channels and 1 keys"},
+        {"LWSC\n1e300\nLastFrame 1e300\n" + motion + still, ""},
+        {"LWSC\n1\nLastFrame -1e300\n" + motion + still + "ParentObject -1e300\n", ""},
+        {"LWSC\n1\n" + motion + still + "ParentObject 1e300\n", ""},
+        {"LWSC\n1\nAddLight\nLightMotion (unnamed)\n" + still + "LightType 1e40\n", ""},
+        {"LWSC\n2\n" + motion + "  1\n  1\n  1 0 1e300 0 0 0\n", ""},
+    };
+    for (const auto& c : cases) {
+        BakedScene scene;
+        Warnings warnings(nullptr, true);
+        std::string reason;
+        const bool baked = bakeLightWaveScene(c.scene, "in.lws", "out.lws", scene, warnings, reason);
+        EXPECT_EQ(baked, c.reason.empty()) << c.scene << reason;
+        EXPECT_EQ(reason, c.reason) << c.scene;
+    }
 }
 
 }  // namespace

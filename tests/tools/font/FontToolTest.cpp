@@ -199,4 +199,38 @@ TEST(FontTool, OptionsAndFailures)
               "sarvelin-font: " + folder.file("not.ttf") + ": not a font FreeType can read\n");
 }
 
+// A bitmap font in BDF, FreeType's text form, of one character with the given ascent and descent.
+std::string bitmapFont(int ascent, int descent)
+{
+    return "STARTFONT 2.1\nFONT -test-one-medium-r-normal--8-80-75-75-c-80-iso8859-1\nSIZE 8 75 75\n"
+           "FONTBOUNDINGBOX 8 8 0 -1\nSTARTPROPERTIES 2\nFONT_ASCENT " + std::to_string(ascent) +
+           "\nFONT_DESCENT " + std::to_string(descent) + "\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+           "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n18\n24\n42\n7E\n42\n42\n42\n00\nENDCHAR\nENDFONT\n";
+}
+
+// A font whose ascent lies below its descent gives its lines no height (found by fuzzing: the
+// cells were then made with a negative size); it is refused with the reason.
+TEST(FontSheet, AFontWhoseLinesHaveNoHeightIsRefused)
+{
+    const struct {
+        int ascent, descent;
+    } cases[] = {{7, 1}, {1, -5}, {-3, 1}, {0, 0}};
+    tooltest::TempFolder folder;
+    for (const auto& c : cases) {
+        tooltest::writeFile(folder.file("font.bdf"), bitmapFont(c.ascent, c.descent));
+        FontSheetOptions options;
+        options.fontFile = folder.file("font.bdf");
+        options.pixels = 8;
+        FontSheet sheet;
+        std::string reason;
+        const bool made = makeFontSheet(options, sheet, reason);
+        const int height = c.ascent + c.descent;
+        EXPECT_EQ(made, height > 0) << c.ascent << " " << c.descent;
+        if (height <= 0) {
+            EXPECT_EQ(reason, folder.file("font.bdf") + ": its lines are " + std::to_string(height) +
+                                  " pixels high at 8 pixels (its ascent and descent): not a font that can be drawn");
+        }
+    }
+}
+
 }  // namespace

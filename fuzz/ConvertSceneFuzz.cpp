@@ -1,0 +1,45 @@
+// The converter's LightWave scene reader (every version) over any bytes, baked with the objects
+// it names from the world folder's stand-ins, converted into a folder of its own. A baked scene
+// is written out; a refusal always says why.
+
+#include "tools/convert/LightWaveScene.h"
+#include "tools/convert/SceneFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// A folder made once for the converted objects, removed when the target ends.
+struct OutputFolder {
+    OutputFolder()
+    {
+        char pattern[] = "/tmp/sarvelin-fuzz-XXXXXX";
+        if (!mkdtemp(pattern))
+            std::abort();
+        path = pattern;
+    }
+    ~OutputFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static OutputFolder folder;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    BakedScene scene;
+    Warnings warnings(nullptr, true);
+    std::string reason;
+    if (bakeLightWaveScene(text, "scene.lws", folder.path + "/scene.lws", scene, warnings, reason))
+        writeSceneFile(scene);
+    else if (reason.empty())
+        std::abort();
+    return 0;
+}
