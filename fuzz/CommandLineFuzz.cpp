@@ -1,8 +1,11 @@
 // The player's command line: the text after the program name, scanned as "%s %d %d %d %s %d";
-// and the same bytes cut at each zero byte into arguments, read as options before those fields.
+// and the same bytes cut at each zero byte into arguments, read as options before those fields
+// and as the web page's options, which the page makes from its address.
 
 #include "app/CommandLine.h"
+#include "app/PageOptions.h"
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Settings read;
     std::string error;
     parsePlayerArguments(arguments, read, &error);
+
+    arguments.erase(arguments.begin());
+    PageOptions page;
+    if (!parsePageOptions(arguments, &page, &error) && error.empty())
+        std::abort();   // a refusal always says why
     return 0;
 }

@@ -247,6 +247,16 @@ void writeTexts(const fs::path& script, const fs::path& keymap, const fs::path& 
     int index = 0;
     for (const char* line : lines)
         writeFile(commandLine / ("line" + std::to_string(index++) + ".txt"), std::string(line));
+    // The web page's arguments, cut at zero bytes as the target cuts them.
+    const auto joined = [](std::initializer_list<const char*> parts) {
+        std::string text = "x";
+        for (const char* part : parts)
+            text += std::string(1, '\0') + part;
+        return text;
+    };
+    for (const std::string& arguments : {joined({"--from", "1200", "--size", "640x480"}),
+                                         joined({"--still", "99", "--script", "show/show.txt", "--bench"})})
+        writeFile(commandLine / ("page" + std::to_string(index++) + ".txt"), arguments);
 }
 
 // A LightWave 6 object of one quad: its tags, a layer, the points, the polygon, the polygon's
