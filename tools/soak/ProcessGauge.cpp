@@ -2,6 +2,8 @@
 
 #include "platform/gfx/gl/GlContext.h"
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +26,13 @@ int64_t residentKb()
     return 0;
 }
 
+// The heap's blocks in use, the large ones the C library maps for themselves included, in kB.
+int64_t heapKb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>((info.uordblks + info.hblkhd) / 1024);
+}
+
 int openFiles()
 {
     std::error_code error;
@@ -38,7 +47,11 @@ int openFiles()
 
 GaugeReading readGauge()
 {
-    return {residentKb(), openFiles(), gfx::GlContext::liveObjects()};
+    // The C library keeps memory the program has freed for its next allocations, tens of megabytes
+    // after a capture of the whole show, and how much it keeps varies from run to run; given back
+    // first, what stays resident is what the program and its libraries hold.
+    malloc_trim(0);
+    return {residentKb(), openFiles(), gfx::GlContext::liveObjects(), heapKb()};
 }
 
 std::string gaugeGrowth(const GaugeReading& warm, const GaugeReading& last, double memoryGrowth)
@@ -63,6 +76,7 @@ std::string gaugeGrowth(const GaugeReading& warm, const GaugeReading& last, doub
 
 std::string describe(const GaugeReading& reading)
 {
-    return "resident " + std::to_string(reading.residentKb) + " kB, " + std::to_string(reading.openFiles) +
-           " files, " + std::to_string(reading.glObjects) + " GL objects";
+    return "resident " + std::to_string(reading.residentKb) + " kB (heap " + std::to_string(reading.heapKb) +
+           " kB), " + std::to_string(reading.openFiles) + " files, " + std::to_string(reading.glObjects) +
+           " GL objects";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What a long run must not gain: the process's resident memory, its open file descriptors and the
-// OpenGL objects its devices hold. Read from /proc/self and the GL layer's own count; a soak
-// compares a reading after warm-up with one at the end.
+// OpenGL objects its devices hold. Read from /proc/self and the GL layer's own count, after the C
+// library's heap has given back the memory it keeps free; a soak compares a reading after warm-up
+// with one at the end.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@ struct GaugeReading {
     int64_t residentKb = 0;
     int openFiles = 0;
     int glObjects = 0;
+    int64_t heapKb = 0;         // what the program holds of the C library's heap (not compared)
 };
 
 // The reading now.
@@ -20,5 +22,5 @@ GaugeReading readGauge();
 // much, in one line.
 std::string gaugeGrowth(const GaugeReading& warm, const GaugeReading& last, double memoryGrowth);
 
-// "resident 123456 kB, 12 files, 345 GL objects"
+// "resident 123456 kB (heap 23456 kB), 12 files, 345 GL objects"
 std::string describe(const GaugeReading& reading);
