@@ -26,7 +26,7 @@ int runIsolated(const std::function<int()>& work, const std::string& prefix, std
         }
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
-    const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    std::fprintf(errors, "%s: ended on a fault (%s)\n", prefix.c_str(), strsignal(signal));
+    const int fault = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    std::fprintf(errors, "%s: ended on a fault (%s)\n", prefix.c_str(), strsignal(fault));
     return 1;
 }
