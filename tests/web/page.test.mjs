@@ -26,14 +26,20 @@ const slow = { timeout: 240_000 };
 
 let browser;
 
-before(async () => {
-  browser = await puppeteer.launch({
+// Headless Chromium with WebGL 2 in software, its window of the given size; `extra` flags added.
+function launchBrowser(windowSize, extra = [], protocolTimeout = 600_000) {
+  return puppeteer.launch({
     executablePath: process.env.SARVELIN_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    protocolTimeout: 600_000,
+    protocolTimeout,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=no-user-gesture-required', `--window-size=${size.width},${size.height}`],
+      '--autoplay-policy=no-user-gesture-required', `--window-size=${windowSize.width},${windowSize.height}`,
+      ...extra],
   });
+}
+
+before(async () => {
+  browser = await launchBrowser(size);
 });
 
 after(async () => {
@@ -42,8 +48,8 @@ after(async () => {
 
 // A fresh page at the address, its console errors collected; `prepare` runs before the page's
 // own scripts.
-async function openPage(address, prepare) {
-  const page = await browser.newPage();
+async function openPage(address, prepare, inBrowser = browser) {
+  const page = await inBrowser.newPage();
   const errors = [];
   page.on('console', message => {
     if (message.type() === 'error')
@@ -266,15 +272,26 @@ test('still frames over the whole show are the capture\'s frames at the same tic
     }
   });
 
+// The native player is timed without waiting for a display, so the benchmark's browser is not
+// held to one either: animation frames come as fast as the page draws them, in a window of the
+// back buffer's size, as the native player's.
 if (process.env.WEB_BENCH === '1') {
   test('the benchmark: the whole show played once, frame rates per section', { timeout: 3_600_000 }, async () => {
-    const { page } = await openPage(`/?bench&size=${process.env.WEB_BENCH_SIZE || '640x480'}`);
-    await page.waitForSelector('#start:not([disabled])', slow);
-    await page.click('#start');
-    await page.waitForFunction(() => window.sarvelinReport, { timeout: 3_600_000, polling: 1000 });
-    const report = await page.evaluate(() => window.sarvelinReport);
-    fs.writeFileSync(path.join(work, 'bench-web.txt'), report);
-    console.log(report);
-    await page.close();
+    const benchSize = process.env.WEB_BENCH_SIZE || '640x480';
+    const [width, height] = benchSize.split('x').map(Number);
+    // The wait for the report is one call of the protocol that lasts the whole show.
+    const uncapped = await launchBrowser({ width, height }, ['--disable-gpu-vsync', '--disable-frame-rate-limit'],
+      3_600_000);
+    try {
+      const { page } = await openPage(`/?bench&size=${benchSize}`, undefined, uncapped);
+      await page.waitForSelector('#start:not([disabled])', slow);
+      await page.click('#start');
+      await page.waitForFunction(() => window.sarvelinReport, { timeout: 3_600_000, polling: 1000 });
+      const report = await page.evaluate(() => window.sarvelinReport);
+      fs.writeFileSync(path.join(work, 'bench-web.txt'), report);
+      console.log(report);
+    } finally {
+      await uncapped.close();
+    }
   });
 }

@@ -1,7 +1,10 @@
 // The OpenGL device in a browser: WebGL 2 (OpenGL ES 3.0) through emscripten.
 //
 // LIMITATIONS: no clip control (the back buffer is a texture, copied into the canvas by present);
-// no occlusion queries (the lens flares read the depth back instead); depth clamping and line
+// no occlusion queries (the lens flares read the depth back instead: WebGL 2's queries only tell
+// whether any sample passed, draws cannot wait on them, and their answer comes in a later task
+// than the one that asked, so late that slow flares waiting for it in the next frame ran slower
+// in Chromium with SwiftShader than with the two read-backs); depth clamping and line
 // drawing only where the browser offers EXT_depth_clamp and WEBGL_polygon_mode, points never:
 // without them geometry beyond the depth range is clipped and wireframes are filled, each said
 // once on the console.
