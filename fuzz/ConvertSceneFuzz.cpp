@@ -1,6 +1,8 @@
 // The converter's LightWave scene reader (every version) over any bytes, baked with the objects
 // it names from the world folder's stand-ins, converted into a folder of its own. A baked scene
-// is written out; a refusal always says why.
+// is written out; a refusal always says why. Scenes are baked up to 5 000 keys, not the
+// converter's millions: an hour of frames is no different to read than a second, and baking it
+// took each such input ten seconds.
 
 #include "tools/convert/LightWaveScene.h"
 #include "tools/convert/SceneFile.h"
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BakedScene scene;
     Warnings warnings(nullptr, true);
     std::string reason;
-    if (bakeLightWaveScene(text, "scene.lws", folder.path + "/scene.lws", scene, warnings, reason))
+    if (bakeLightWaveScene(text, "scene.lws", folder.path + "/scene.lws", scene, warnings, reason, 5000))
         writeSceneFile(scene);
     else if (reason.empty())
         std::abort();

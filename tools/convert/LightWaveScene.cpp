@@ -687,16 +687,16 @@ std::string convertObject(const std::string& written, const std::string& sceneFi
 }  // namespace
 
 bool bakeLightWaveScene(const std::string& text, const std::string& input, const std::string& output,
-                        BakedScene& scene, Warnings& warnings, std::string& reason)
+                        BakedScene& scene, Warnings& warnings, std::string& reason, double keyLimit)
 {
     SceneReading reading(text, warnings);
     if (!reading.read(reason))
         return false;
     const double keys = static_cast<double>(reading.objects.size() + reading.lights.size() + 1) *
                         (reading.lastFrame + 1);
-    if (keys > maxBakedKeys) {
+    if (keys > keyLimit) {
         reason = "baking its " + std::to_string(reading.lastFrame) + " frames would take more than " +
-                 std::to_string(static_cast<long>(maxBakedKeys)) + " keys";
+                 std::to_string(static_cast<long>(keyLimit)) + " keys";
         return false;
     }
     SceneBaking baking(reading, warnings);

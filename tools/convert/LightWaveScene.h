@@ -19,6 +19,8 @@
 // of output; false, with the reason, when the text is not a scene that can be read or an object
 // cannot be read or written. An object's path is taken from the working folder, as the player
 // takes it, else from the scene's folder or the one above it (LightWave's content folder, which
-// usually holds the scene's folder).
+// usually holds the scene's folder). A scene that would bake into more than keyLimit keys is
+// refused.
 bool bakeLightWaveScene(const std::string& text, const std::string& input, const std::string& output,
-                        BakedScene& scene, Warnings& warnings, std::string& reason);
+                        BakedScene& scene, Warnings& warnings, std::string& reason,
+                        double keyLimit = maxBakedKeys);
