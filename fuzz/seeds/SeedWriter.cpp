@@ -259,28 +259,6 @@ void writeTexts(const fs::path& script, const fs::path& keymap, const fs::path& 
         writeFile(commandLine / ("page" + std::to_string(index++) + ".txt"), arguments);
 }
 
-// A LightWave 6 object of one quad: its tags, a layer, the points, the polygon, the polygon's
-// surface tag and the surface.
-std::string lwo2Quad()
-{
-    const auto u16 = [](int v) { return std::string{static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)}; };
-    const auto u32 = [&u16](uint32_t v) { return u16(static_cast<int>(v >> 16)) + u16(static_cast<int>(v & 0xFFFF)); };
-    const auto f32 = [&u32](float v) { return u32(std::bit_cast<uint32_t>(v)); };
-    const auto chunk = [&u32](const std::string& tag, const std::string& body) {
-        return tag + u32(static_cast<uint32_t>(body.size())) + body;
-    };
-    std::string points;
-    for (float c : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f, 1.f, 0.f})
-        points += f32(c);
-    const std::string colour = "COLR" + u16(14) + f32(0.8f) + f32(0.2f) + f32(0.2f) + u16(0);
-    const std::string body = "LWO2" + chunk("TAGS", std::string("Default\0", 8)) +
-                             chunk("LAYR", u16(0) + u16(0) + f32(0) + f32(0) + f32(0) + u16(0)) +
-                             chunk("PNTS", points) + chunk("POLS", "FACE" + u16(4) + u16(0) + u16(1) + u16(2) + u16(3)) +
-                             chunk("PTAG", "SURF" + u16(0) + u16(0)) +
-                             chunk("SURF", std::string("Default\0", 8) + u16(0) + colour);
-    return "FORM" + u32(static_cast<uint32_t>(body.size())) + body;
-}
-
 // A font FreeType reads that is small enough to fuzz: a bitmap font in BDF, its text form, of two
 // characters. The font target's first bytes choose the height (8 pixels, its size), the outline
 // (1 pixel) and the characters (its two).
@@ -320,7 +298,6 @@ int main(int argc, char** argv)
     writeImages(seeds / "image");
     writeSounds(seeds / "wav", seeds / "mp3", seeds / "ogg");
     writeTexts(seeds / "script", seeds / "keymap", seeds / "command-line");
-    writeFile(seeds / "convert" / "quad.lwo2", lwo2Quad());
     writeActions(seeds / "actions");
     writeFile(seeds / "font" / "two.bdf", bitmapFont());
     return 0;
