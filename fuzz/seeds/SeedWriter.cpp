@@ -17,7 +17,6 @@
 #include "tools/showmaker/Shapes.h"
 #include "tools/showmaker/Show.h"
 
-#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
