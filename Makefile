@@ -112,8 +112,8 @@ farm-demo: content
 
 # The soak: the preview through an actions file of 2 000 random seeks, steps and 100 reloads, then
 # the capture through the whole show twice, each in one process; fails when either grows after
-# warm-up (resident memory by more than 5 %, any open file or GL object). soak-short is the quick form, which CI runs:
-# 200 seeks and 10 reloads, the two captures at 2 frames a second.
+# warm-up (resident memory by more than 5 %, any open file or GL object). soak-short is the quick
+# form, which CI runs: 200 seeks and 10 reloads, the two captures at 2 frames a second.
 SOAK = cd $(SHOW_DIR) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ../tools/soak/sarvelin-soak
 
 soak: content

@@ -7,9 +7,9 @@
 #   fuzz/merge.sh BUILD_FOLDER [TARGET...]     (no TARGET: every fuzz-* program built)
 #
 # The kept corpora stay small: no input longer than FUZZ_MAX_LEN bytes (default 16384, as in the
-# runs; longer ones are cut to that), and no target's corpus over FUZZ_MAX_CORPUS bytes (default 524288). A
-# merge that would pass the cap is made again keeping only the inputs that reach new code (edges,
-# without their hit counts); when even that passes it, the kept corpus stays as it was.
+# runs; longer ones are cut to that), and no target's corpus over FUZZ_MAX_CORPUS bytes (default
+# 524288). A merge that would pass the cap is made again keeping only the inputs that reach new
+# code (edges, without their hit counts); when even that passes it, the kept corpus stays as it was.
 set -uo pipefail
 
 build=$(cd "$1" && pwd)

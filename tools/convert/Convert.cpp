@@ -2,8 +2,8 @@
 
 #include "app/options/Version.h"
 #include "platform/system/FileRead.h"
-#include "tools/convert/LightWaveScene.h"
 #include "tools/convert/IffChunks.h"
+#include "tools/convert/LightWaveScene.h"
 #include "tools/convert/LwobTriangulate.h"
 #include "tools/convert/ModelImport.h"
 #include "tools/convert/SceneBake.h"
