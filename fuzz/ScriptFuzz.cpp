@@ -101,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StandInCommands commands;
     Demo demo;
     demo.script = std::string_view(script).substr(0, script.find('\0'));
-    runTimelinePass(demo, demo.script);
+    // A repeat block with a large count reads the show's limit of lines, making thousands of
+    // events: a much smaller limit still reaches every path of the pass and keeps each input fast.
+    runTimelinePass(demo, demo.script, nullptr, 1000);
     ScriptProblem failure;
     if (runLoadingPass(demo, commands, failure)) {
         // A few times: the start, the first few event starts and a moment just after each.

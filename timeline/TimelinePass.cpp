@@ -88,14 +88,14 @@ struct RepeatBlock {
 
 class TimelineReader {
 public:
-    TimelineReader(Demo& demo, std::string_view text, TimelineListener* listener)
-        : demo_(demo), text_(text), listener_(listener)
+    TimelineReader(Demo& demo, std::string_view text, TimelineListener* listener, int32_t lineLimit)
+        : demo_(demo), text_(text), listener_(listener), lineLimit_(lineLimit)
     {
     }
 
     std::optional<ScriptProblem> run()
     {
-        for (int32_t lines = 0; lines < timelineLineLimit; ++lines) {
+        for (int32_t lines = 0; lines < lineLimit_; ++lines) {
             ScriptScanner scanner(text_, position_);
             scanner.skipSpace();
             wordStart_ = scanner.position();
@@ -121,7 +121,7 @@ private:
     ScriptProblem lineLimitNotice()
     {
         ScriptProblem notice;
-        const std::string limit = std::to_string(timelineLineLimit);
+        const std::string limit = std::to_string(lineLimit_);
         if (repeat_.open) {
             notice.line = ScriptLines(text_).lineAt(repeat_.position);
             notice.command = std::string(repeat_.word);
@@ -390,6 +390,7 @@ private:
     Demo& demo_;
     std::string_view text_;
     TimelineListener* listener_;
+    int32_t lineLimit_;
     size_t position_ = 0;
     size_t wordStart_ = 0;      // where the command word being carried out starts
     int32_t base_ = 0;
@@ -398,7 +399,8 @@ private:
 
 }  // namespace
 
-std::optional<ScriptProblem> runTimelinePass(Demo& demo, std::string_view script, TimelineListener* listener)
+std::optional<ScriptProblem> runTimelinePass(Demo& demo, std::string_view script, TimelineListener* listener,
+                                             int32_t lineLimit)
 {
-    return TimelineReader(demo, script, listener).run();
+    return TimelineReader(demo, script, listener, lineLimit).run();
 }

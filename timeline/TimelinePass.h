@@ -33,5 +33,7 @@ public:
 // Reads the script's timed commands into the demo's event lists. Returns a notice when the pass
 // stopped at the line limit: on the line of the repeat whose block reached it (or, with no block
 // open, on the line where reading stopped), saying that the rest was not read. The show plays on.
+// A smaller limit keeps a tool that reads many scripts fast; the show reads with the one above.
 std::optional<ScriptProblem> runTimelinePass(Demo& demo, std::string_view script,
-                                             TimelineListener* listener = nullptr);
+                                             TimelineListener* listener = nullptr,
+                                             int32_t lineLimit = timelineLineLimit);

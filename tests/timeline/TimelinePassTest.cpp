@@ -111,6 +111,19 @@ TEST_F(TimelinePassTest, ReachingTheLineLimitGivesOneNoticeOnTheLineWhereReading
     }
 }
 
+TEST_F(TimelinePassTest, ASmallerLineLimitStopsReadingThereAndNamesItself)
+{
+    const std::string script = crlf("repeat 50 1\nplayscene a 0 1\nendrepeat\nexit 100\n");
+    const std::optional<ScriptProblem> notice = runTimelinePass(test.demo, script, nullptr, 10);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(describeScriptProblem(*notice, "s"),
+              "s:1: repeat: the block reaches the timeline's limit of 10 lines read: the rest of its repeats and "
+              "every line after it are not read");
+    EXPECT_GT(test.demo.playScenes.count, 0);
+    EXPECT_LT(test.demo.playScenes.count, 10);
+    EXPECT_EQ(test.demo.exitTick, -1);
+}
+
 TEST_F(TimelinePassTest, ScanningStopsAtTheFirstFieldThatDoesNotFit)
 {
     read("crossfade b 10 20 x 9\n"      // speed does not fit: speed and offset keep their defaults
