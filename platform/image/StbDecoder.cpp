@@ -32,7 +32,9 @@ uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 
 // The fewest bytes a BMP of this header needs: the header itself, then its pixel offset and every
 // row up to the last pixel (the last row's padding may be missing). Only the header when it is
-// not one that stb_image reads uncompressed; stb_image then refuses the file itself.
+// a kind stb_image refuses itself: run-length (1, 2) and embedded (4 and up). stb_image reads
+// the compression as a signed number, so it takes any value with the top bit set for plain rows:
+// a header of 34 bytes with such a value and large sides made it decode millions of zeros.
 uint64_t bmpBytesNeeded(const uint8_t* data, size_t size)
 {
     constexpr uint64_t coreHeader = 26;     // file header and the 12-byte core header
@@ -56,8 +58,8 @@ uint64_t bmpBytesNeeded(const uint8_t* data, size_t size)
         bits = le16(data + 28);
         compression = le32(data + 30);
     }
-    // 0: plain rows; 3: plain rows with bit masks. stb_image reads no run-length BMP.
-    if (compression != 0 && compression != 3)
+    const auto kind = static_cast<int32_t>(compression);
+    if (kind == 1 || kind == 2 || kind >= 4)
         return infoHeader;
     if (width == 0 || height == 0)
         return infoHeader;

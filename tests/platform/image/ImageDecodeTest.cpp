@@ -145,6 +145,11 @@ TEST(ImageDecode, DamagedFilesFailCleanly)
         {"run-length TGA that ends after half its runs", halfRuns},
         {"run-length TGA of a few bytes claiming 4096 x 4096", tgaFile(10, 4096, 4096, 24, {0xFF, 1, 2, 3})},
         {"JPEG claiming far more pixels than its data holds", hugeJpeg},
+        // Found by fuzzing: a BMP header of 34 bytes claiming 3057 x 3007 pixels, with a compression
+        // field whose top bit is set (read as plain rows), must be refused before decoding.
+        {"BMP header with a compression field read as negative",
+         {'B', 'M', 0x7C, 0, 0x69, 0x43, 0x43, 0x50, 0, 0xE9, 0xD9, 0, 0, 0, 0x28, 0, 0, 0, 0xF1, 0x0B, 0, 0,
+          0xBF, 0x0B, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0xE0}},
         // Found by fuzzing: a run-length TGA whose 18-byte header is cut to 17 claims 2359 x 4352.
         {"TGA header cut short",
          {0, 0, 10, 0, 0, 0x3B, 0, 0, 0, 0x10, 0, 0, 0x37, 0x09, 0, 0x11, 0x08}},
