@@ -3,7 +3,8 @@
 // the second the outline (its low 2 bits) and how many characters follow (1 to 8), which are
 // those rendered, a few rather than every printable one so that each input runs fast; the rest
 // is the font file. A sheet is a square power of two whose pixels are all there; a refusal
-// always says why.
+// always says why. Sheets stay within 512 pixels: a fuzzed font easily claims glyphs thousands
+// of pixels wide, and sheets of up to 4096 made its kept inputs take three to four times as long.
 
 #include "FuzzFile.h"
 #include "tools/font/FontSheet.h"
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FontSheetOptions options;
     options.pixels = 4 + data[0] % 64;
     options.outline = data[1] & 3;
+    options.largestSheet = 512;
     options.characters.assign(reinterpret_cast<const char*>(data) + 2, characters);
     options.fontFile = file.fill(data + 2 + characters, size - 2 - characters);
 
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const bool powerOfTwo = sheet.size > 0 && (sheet.size & (sheet.size - 1)) == 0;
-    if (!powerOfTwo || sheet.size > 4096 ||
+    if (!powerOfTwo || sheet.size > options.largestSheet ||
         sheet.rgba.size() != static_cast<size_t>(sheet.size) * static_cast<size_t>(sheet.size) * 4)
         std::abort();
     return 0;

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int largestSheet = 4096;
 constexpr int cellGap = 1;          // texels between cells, so that filtering never mixes them
 
 struct Cell {
@@ -176,10 +175,12 @@ bool makeFontSheet(const FontSheetOptions& options, FontSheet& sheet, std::strin
         cells.push_back({static_cast<unsigned char>(c), 0, 0, std::max(1, size.width) + grow, size.height + grow});
     }
     int side = 64;
-    while (side <= largestSheet && !packCells(cells, side))
+    while (side <= options.largestSheet && !packCells(cells, side))
         side *= 2;
-    if (side > largestSheet) {
-        reason = "the characters do not fit a font picture of 4096 x 4096 pixels: choose a smaller height";
+    if (side > options.largestSheet) {
+        const std::string largest = std::to_string(options.largestSheet);
+        reason = "the characters do not fit a font picture of " + largest + " x " + largest +
+                 " pixels: choose a smaller height";
         return false;
     }
 

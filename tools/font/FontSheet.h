@@ -18,6 +18,7 @@ struct FontSheetOptions {
     std::string characters;         // empty: the printable ASCII characters
     int outline = 0;
     uint32_t colour = 0xFFFFFF;
+    int largestSheet = 4096;        // the widest font picture made (a power of two)
     bool help = false;
     bool version = false;
 };
