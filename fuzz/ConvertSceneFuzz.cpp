@@ -13,20 +13,28 @@
 
 namespace {
 
-// A folder made once for the converted objects, removed when the target ends.
+// A folder made once for the scene and its converted objects, removed when the target ends. It
+// lies two levels inside a private folder, since objects are also looked for from the scene's
+// folder and the one above it: directly in /tmp, every name was looked for among all of /tmp's
+// entries, which made the target several times slower, and slower still the fuller /tmp was.
 struct OutputFolder {
     OutputFolder()
     {
         char pattern[] = "/tmp/sarvelin-fuzz-XXXXXX";
         if (!mkdtemp(pattern))
             std::abort();
-        path = pattern;
+        root = pattern;
+        path = root + "/content/scenes";
+        std::error_code failed;
+        if (!std::filesystem::create_directories(path, failed))
+            std::abort();
     }
     ~OutputFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        std::filesystem::remove_all(root, ignored);
     }
+    std::string root;
     std::string path;
 };
 
