@@ -17,13 +17,19 @@ namespace {
 // lies two levels inside a private folder, since objects are also looked for from the scene's
 // folder and the one above it: directly in /tmp, every name was looked for among all of /tmp's
 // entries, which made the target several times slower, and slower still the fuller /tmp was.
+// The folder is in memory (/dev/shm) where the system has one: every input rewrites its objects,
+// and on a disk each rewrite waited for the freed blocks to be released.
 struct OutputFolder {
     OutputFolder()
     {
-        char pattern[] = "/tmp/sarvelin-fuzz-XXXXXX";
-        if (!mkdtemp(pattern))
+        char inMemory[] = "/dev/shm/sarvelin-fuzz-XXXXXX";
+        char onDisk[] = "/tmp/sarvelin-fuzz-XXXXXX";
+        const char* made = mkdtemp(inMemory);
+        if (!made)
+            made = mkdtemp(onDisk);
+        if (!made)
             std::abort();
-        root = pattern;
+        root = made;
         path = root + "/content/scenes";
         std::error_code failed;
         if (!std::filesystem::create_directories(path, failed))
