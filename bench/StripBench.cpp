@@ -13,11 +13,11 @@
 
 #include "app/DeviceSetup.h"
 #include "bench/DeviceWait.h"
+#include "chart/ChartLayout.h"
+#include "chart/ShowTimeline.h"
+#include "chart/Waveform.h"
 #include "platform/gfx/gl/GlAdapter.h"
 #include "timeline/BuiltinScript.h"
-#include "tools/chart/ChartLayout.h"
-#include "tools/chart/ShowTimeline.h"
-#include "tools/chart/Waveform.h"
 #include "tools/preview/TimelineStrip.h"
 
 #include <benchmark/benchmark.h>

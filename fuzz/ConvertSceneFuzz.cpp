@@ -4,6 +4,7 @@
 // converter's millions: an hour of frames is no different to read than a second, and baking it
 // took each such input ten seconds.
 
+#include "lightwave/LwsWriter.h"
 #include "tools/convert/LightWaveScene.h"
 #include "tools/convert/SceneFile.h"
 
@@ -50,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static OutputFolder folder;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    BakedScene scene;
+    lightwave::Scene scene = newBakedScene();
     Warnings warnings(nullptr, true);
     std::string reason;
     if (bakeLightWaveScene(text, "scene.lws", folder.path + "/scene.lws", scene, warnings, reason, 5000))
-        writeSceneFile(scene);
+        lightwave::writeLws(scene);
     else if (reason.empty())
         std::abort();
     return 0;

@@ -9,11 +9,11 @@
 // 8 x 8 picture for every picture), not the content itself: a scene's objects then cost a
 // scene target little, and each input runs fast enough to go deep.
 
+#include "lightwave/LwobWriter.h"
 #include "platform/audio/AudioFixtures.h"
 #include "platform/audio/OggFixture.h"
 #include "platform/image/FixtureImages.h"
 #include "timeline/BuiltinScript.h"
-#include "tools/showmaker/LwobWriter.h"
 #include "tools/showmaker/Shapes.h"
 #include "tools/showmaker/Show.h"
 
@@ -77,11 +77,12 @@ fixtures::Pixels gradient(uint32_t width, uint32_t height, bool translucent)
 // The stand-in of every object: a box with a planar colour texture from the world's pictures.
 std::vector<uint8_t> standInObject()
 {
-    showmaker::Surface surface;
+    lightwave::Surface surface;
     surface.name = "StandIn";
-    surface.texture.map = showmaker::TextureMap::Planar;
+    surface.texture.projection = lightwave::Projection::Planar;
     surface.texture.image = "data\\standin.jpg";
-    return showmaker::writeLwob(showmaker::box({1.0, 1.0, 1.0}), surface);
+    const std::string bytes = lightwave::writeLwob(showmaker::meshObject(showmaker::box({1.0, 1.0, 1.0}), surface));
+    return {bytes.begin(), bytes.end()};
 }
 
 // An 8 x 8 picture in the format the file name says; empty for a file that is not a picture.

@@ -3,10 +3,10 @@
 // with F11, the picture read back from the screen each time with its aspect kept, the show still
 // playing, and SIGTERM ending it as closing the window does. Skipped where Xvfb is not installed.
 
-#include "tools/showmaker/Image.h"
-#include "tools/showmaker/LwsWriter.h"
 #include "ProcessSupport.h"
+#include "lightwave/LwsWriter.h"
 #include "tools/ToolTestSupport.h"
+#include "tools/showmaker/Image.h"
 
 #include <gtest/gtest.h>
 // Xlib's macros (None, Bool, Status) would break GoogleTest's headers: it comes after them.
@@ -183,9 +183,9 @@ void makeShow(const TempFolder& folder)
     showmaker::Image picture(64, 48);
     picture.shade([](float u, float) { return u < 0.5f ? showmaker::Color{0.9f, 0.3f, 0.2f} : showmaker::Color{0.2f, 0.8f, 0.9f}; });
     ASSERT_TRUE(showmaker::writeJpeg(picture, folder.file("show/data/picture.jpg")));
-    showmaker::SceneDescription scene;
+    lightwave::Scene scene;
     scene.lights.emplace_back();
-    tooltest::writeFile(folder.file("show/data/empty.lws"), showmaker::writeLws(scene));
+    tooltest::writeFile(folder.file("show/data/empty.lws"), lightwave::writeLws(scene));
     tooltest::writeFile(folder.file("show/show.txt"),
                         "loadscene empty data\\empty.lws\n"
                         "loadpic picture data\\picture.jpg\n"

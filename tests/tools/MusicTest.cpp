@@ -1,10 +1,10 @@
 #include "tools/showmaker/Music.h"
 
-#include "ToolTestSupport.h"
 #include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
 #include "timeline/Events.h"
 #include "timeline/TimelinePass.h"
+#include "tools/ToolTestSupport.h"
 #include "tools/showmaker/ShowMusic.h"
 
 #include <gtest/gtest.h>

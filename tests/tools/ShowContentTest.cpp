@@ -1,9 +1,9 @@
 #include "tools/showmaker/Generate.h"
 
-#include "ToolTestSupport.h"
 #include "platform/gfx/recording/RecordingDevice.h"
 #include "scene/SceneReader.h"
 #include "timeline/BuiltinScript.h"
+#include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,11 @@
 
 #include "app/DeviceSetup.h"
 #include "app/options/ShowChoice.h"
+#include "media/FrameTiming.h"
 #include "music/MusicPlayer.h"
 #include "platform/audio/Audio.h"
 #include "platform/gfx/gl/GlAdapter.h"
 #include "platform/system/Clock.h"
-#include "tools/capture/CaptureOutputs.h"
-#include "tools/capture/FrameReadback.h"
-#include "tools/capture/FrameTiming.h"
-#include "tools/capture/FrameWriter.h"
-#include "tools/capture/PngFolderSink.h"
-#include "tools/capture/RunHash.h"
-#include "tools/capture/StopSignal.h"
 #include "timeline/BuiltinScript.h"
 #include "timeline/Demo.h"
 #include "timeline/FlareFades.h"
@@ -22,6 +16,12 @@
 #include "timeline/PlaybackState.h"
 #include "timeline/ScriptFile.h"
 #include "timeline/Seek.h"
+#include "tools/capture/CaptureOutputs.h"
+#include "tools/capture/FrameReadback.h"
+#include "tools/capture/FrameWriter.h"
+#include "tools/capture/PngFolderSink.h"
+#include "tools/capture/RunHash.h"
+#include "tools/capture/StopSignal.h"
 
 #include <algorithm>
 #include <chrono>

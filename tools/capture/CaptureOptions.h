@@ -2,8 +2,8 @@
 // The capture tool's command line: what to capture (size, frame rate, tick range, script), where
 // to write it (PNG frames, a video, the sound alone, a contact sheet) and how to encode the video.
 
+#include "media/VideoWriter.h"
 #include "tools/capture/CapturePart.h"
-#include "tools/capture/VideoWriter.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "tools/capture/CaptureOutputs.h"
 
+#include "media/FramePng.h"
 #include "tools/capture/OutputSize.h"
-#include "tools/capture/PngWriter.h"
 
 #include <cstdio>
 #include <filesystem>

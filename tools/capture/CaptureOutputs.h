@@ -3,12 +3,12 @@
 // a video with the sound, the sound alone as a WAV file, and a contact sheet written when the
 // capture ends.
 
+#include "media/PartManifest.h"
+#include "media/VideoWriter.h"
+#include "media/WavWriter.h"
 #include "tools/capture/ContactSheet.h"
 #include "tools/capture/FrameSink.h"
 #include "tools/capture/PngFolderSink.h"
-#include "tools/capture/VideoWriter.h"
-#include "tools/capture/WavWriter.h"
-#include "tools/parts/PartManifest.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // A capture split into parts, one part a run of the tool, so that many machines share the work:
 // part I of N holds the I-th of N equal ranges of the run's frames, by frame index, so that every
 // frame is in exactly one part. A part writes its video, its sound as a WAV file and a manifest
-// (tools/parts/PartManifest.h) under names made from the --video name; sarvelin-join makes the
+// (media/PartManifest.h) under names made from the --video name; sarvelin-join makes the
 // whole video of them.
 
 #include <cstdint>

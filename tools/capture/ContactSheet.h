@@ -7,7 +7,7 @@
 // the tick exactly, that frame comes a fraction of a tick later). The small copies are area
 // averages of the frame, so thin lines still show.
 
-#include "tools/capture/FrameImage.h"
+#include "media/FrameImage.h"
 
 #include <cstdint>
 #include <memory>

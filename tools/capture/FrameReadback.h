@@ -4,8 +4,8 @@
 // (Device::renderTargetData), and a frame drawn a few frames earlier is taken out of its surface,
 // by which time its copy is done.
 
+#include "media/FrameImage.h"
 #include "platform/gfx/Device.h"
-#include "tools/capture/FrameImage.h"
 
 #include <cstddef>
 #include <string>

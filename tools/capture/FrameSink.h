@@ -4,7 +4,7 @@
 // (CaptureOutputs.h), or a test's own. start and finish are called on the capture's own thread,
 // take on the thread that writes the frames (FrameWriter.h); the sinks are finished in order.
 
-#include "tools/capture/FrameImage.h"
+#include "media/FrameImage.h"
 
 #include <cstdint>
 #include <string>

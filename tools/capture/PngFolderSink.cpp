@@ -1,7 +1,7 @@
 #include "tools/capture/PngFolderSink.h"
 
+#include "media/FramePng.h"
 #include "tools/capture/OutputSize.h"
-#include "tools/capture/PngWriter.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 // characters of a text that its keymap does not define, loadpica pictures without alpha, and a
 // script without an exit.
 
-#include "tools/chart/EventLines.h"
+#include "chart/EventLines.h"
 #include "tools/check/Findings.h"
 #include "tools/check/LoadCheck.h"
 

@@ -1,6 +1,7 @@
 #include "tools/convert/Convert.h"
 
 #include "app/options/Version.h"
+#include "lightwave/LwsWriter.h"
 #include "platform/system/FileRead.h"
 #include "tools/convert/IffChunks.h"
 #include "tools/convert/LightWaveScene.h"
@@ -80,7 +81,7 @@ int convertModel(const ConvertOptions& options, Warnings& warnings, std::FILE* e
 // here; every other format through assimp.
 int convertScene(const std::string& bytes, const ConvertOptions& options, Warnings& warnings, std::FILE* errors)
 {
-    BakedScene scene;
+    lightwave::Scene scene = newBakedScene();
     std::string reason;
     if (bytes.starts_with("LWSC")) {
         if (!bakeLightWaveScene(bytes, options.input, options.output, scene, warnings, reason))
@@ -90,7 +91,7 @@ int convertScene(const std::string& bytes, const ConvertOptions& options, Warnin
         if (!source.read(options.input, reason) || !bakeScene(source, options.output, scene, warnings, reason))
             return fail(errors, options.input + ": " + reason);
     }
-    if (!writeFile(options.output, writeSceneFile(scene)))
+    if (!writeFile(options.output, lightwave::writeLws(scene)))
         return fail(errors, options.output + ": cannot write the file");
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "tools/convert/IffChunks.h"
 
-#include "tools/convert/BigEndian.h"
+#include "platform/system/BigEndian.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ bool readChunks(const std::string& bytes, std::vector<Chunk>& chunks, std::strin
             reason = "a chunk header is cut short at byte " + std::to_string(position);
             return false;
         }
-        Chunk chunk{bytes.substr(position, 4), position + 8, be::u32(bytes, position + 4), 0};
+        Chunk chunk{bytes.substr(position, 4), position + 8, sys::readU32(bytes, position + 4), 0};
         if (chunk.size > bytes.size() - chunk.body) {
             reason = "the " + chunk.tag + " chunk runs past the end of the file";
             return false;

@@ -588,7 +588,7 @@ public:
     // turned and scaled axes.
     RowTransform worldOf(const Item& item, double frame, int depth = 0, bool forChildren = false)
     {
-        BakedKey channels;
+        lightwave::Key channels;
         double values[9];
         for (int c = 0; c < 9; ++c)
             values[c] = evaluate(item.channels[c], frame, restValues[c]);
@@ -611,12 +611,12 @@ public:
         return combined(own, worldOf(reading_.objects[static_cast<size_t>(parent)], frame, depth + 1, true));
     }
 
-    BakedMotion motionOf(const Item& item, bool& sheared)
+    lightwave::Motion motionOf(const Item& item, bool& sheared)
     {
-        BakedMotion motion;
+        lightwave::Motion motion;
         for (int frame = 0; frame <= reading_.lastFrame; ++frame) {
             bool shearedHere = false;
-            BakedKey key = rowTransformKey(worldOf(item, frame), frame, shearedHere);
+            lightwave::Key key = rowTransformKey(worldOf(item, frame), frame, shearedHere);
             sheared = sheared || shearedHere;
             if (!motion.empty())
                 keepAnglesNear(key, motion.back());
@@ -696,7 +696,7 @@ std::string convertObject(const std::string& written, const std::string& sceneFi
 }  // namespace
 
 bool bakeLightWaveScene(const std::string& text, const std::string& input, const std::string& output,
-                        BakedScene& scene, Warnings& warnings, std::string& reason, double keyLimit)
+                        lightwave::Scene& scene, Warnings& warnings, std::string& reason, double keyLimit)
 {
     SceneReading reading(text, warnings);
     if (!reading.read(reason))
@@ -734,7 +734,7 @@ bool bakeLightWaveScene(const std::string& text, const std::string& input, const
     scene.ambientIntensity = reading.ambientIntensity;
     const double far = farBeyondObjects(scene);
     for (const Item& item : reading.lights) {
-        BakedLight light;
+        lightwave::LightItem light;
         light.name = oneWordName(item.name, "Light");
         for (int c = 0; c < 3; ++c)
             light.color[c] = item.color[c];
@@ -747,14 +747,14 @@ bool bakeLightWaveScene(const std::string& text, const std::string& input, const
             warnings.add("light " + light.name + ": a spot light shines as a point light: its cone is dropped");
         for (int frame = 0; frame <= reading.lastFrame; ++frame) {
             const RowTransform world = baking.worldOf(item, frame);
-            BakedKey key;
+            lightwave::Key key;
             key.frame = frame;
             for (size_t i = 0; i < 3; ++i)
                 key.position[i] = item.type == 0 ? -world.a[2][i] * far : world.t[i];
             if (item.type == 0) {
                 const double length = std::hypot(world.a[2][0], world.a[2][1], world.a[2][2]);
-                for (double& c : key.position)
-                    c = length > 0.0 ? c / length : 0.0;
+                for (size_t i = 0; i < 3; ++i)
+                    key.position[i] = length > 0.0 ? key.position[i] / length : 0.0;
             }
             light.motion.push_back(key);
         }
@@ -764,7 +764,7 @@ bool bakeLightWaveScene(const std::string& text, const std::string& input, const
     if (scene.lights.empty()) {
         scene.lights.push_back({});
         scene.lights.back().name = "Light";
-        scene.lights.back().motion = {BakedKey{}};
+        scene.lights.back().motion = {lightwave::Key{}};
     }
 
     bool sheared = false;

@@ -22,5 +22,5 @@
 // usually holds the scene's folder). A scene that would bake into more than keyLimit keys is
 // refused.
 bool bakeLightWaveScene(const std::string& text, const std::string& input, const std::string& output,
-                        BakedScene& scene, Warnings& warnings, std::string& reason,
+                        lightwave::Scene& scene, Warnings& warnings, std::string& reason,
                         double keyLimit = maxBakedKeys);

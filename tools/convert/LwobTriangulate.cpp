@@ -1,6 +1,6 @@
 #include "tools/convert/LwobTriangulate.h"
 
-#include "tools/convert/BigEndian.h"
+#include "platform/system/BigEndian.h"
 #include "tools/convert/IffChunks.h"
 #include "tools/convert/Triangulate.h"
 
@@ -17,12 +17,12 @@ public:
     }
 
     // Rewrites the records in [position, end) into out; false with the reason on a broken record.
-    bool records(size_t position, size_t end, std::string& out, std::string& reason);
+    bool records(size_t position, size_t end, sys::BigEndianWriter& out, std::string& reason);
 
 private:
     // One record at position (and its detail polygons), moving position behind it; count is the
     // number of records written for it at the top level of out.
-    bool record(size_t& position, size_t end, std::string& out, size_t& count, std::string& reason);
+    bool record(size_t& position, size_t end, sys::BigEndianWriter& out, size_t& count, std::string& reason);
 
     const std::string& file_;
     const std::vector<Point3>& points_;
@@ -30,7 +30,7 @@ private:
     size_t number_ = 0;
 };
 
-bool PolygonRewrite::records(size_t position, size_t end, std::string& out, std::string& reason)
+bool PolygonRewrite::records(size_t position, size_t end, sys::BigEndianWriter& out, std::string& reason)
 {
     size_t ignored = 0;
     while (position < end)
@@ -39,7 +39,7 @@ bool PolygonRewrite::records(size_t position, size_t end, std::string& out, std:
     return true;
 }
 
-bool PolygonRewrite::record(size_t& position, size_t end, std::string& out, size_t& count,
+bool PolygonRewrite::record(size_t& position, size_t end, sys::BigEndianWriter& out, size_t& count,
                             std::string& reason)
 {
     const std::string name = "polygon " + std::to_string(++number_);
@@ -47,7 +47,7 @@ bool PolygonRewrite::record(size_t& position, size_t end, std::string& out, size
         reason = name + " is cut short";
         return false;
     }
-    const size_t vertices = be::u16(file_, position);
+    const size_t vertices = sys::readU16(file_, position);
     if (vertices == 0) {
         reason = name + " has no points";
         return false;
@@ -59,7 +59,7 @@ bool PolygonRewrite::record(size_t& position, size_t end, std::string& out, size
     std::vector<uint16_t> indices(vertices);
     std::vector<Point3> corners;
     for (size_t k = 0; k < vertices; ++k) {
-        indices[k] = be::u16(file_, position + 2 + 2 * k);
+        indices[k] = sys::readU16(file_, position + 2 + 2 * k);
         if (indices[k] >= points_.size()) {
             reason = name + " names point " + std::to_string(indices[k]) + " of " +
                      std::to_string(points_.size());
@@ -67,18 +67,18 @@ bool PolygonRewrite::record(size_t& position, size_t end, std::string& out, size
         }
         corners.push_back(points_[indices[k]]);
     }
-    const int16_t surface = static_cast<int16_t>(be::u16(file_, position + 2 + 2 * vertices));
+    const int16_t surface = static_cast<int16_t>(sys::readU16(file_, position + 2 + 2 * vertices));
     position += 4 + 2 * vertices;
 
     // Detail polygons follow a negative surface index, behind their count.
-    std::string details;
+    sys::BigEndianWriter details;
     size_t detailCount = 0;
     if (surface < 0) {
         if (end - position < 2) {
             reason = "the detail count of " + name + " is cut short";
             return false;
         }
-        const size_t declared = be::u16(file_, position);
+        const size_t declared = sys::readU16(file_, position);
         position += 2;
         for (size_t d = 0; d < declared; ++d) {
             size_t written = 0;
@@ -101,10 +101,10 @@ bool PolygonRewrite::record(size_t& position, size_t end, std::string& out, size
         result_.trianglesMade += triangles.size();
     }
     auto writeRecord = [&out](const std::vector<uint16_t>& points, int16_t surfaceIndex) {
-        be::put16(out, static_cast<uint16_t>(points.size()));
+        out.u16(static_cast<uint16_t>(points.size()));
         for (uint16_t index : points)
-            be::put16(out, index);
-        be::put16(out, static_cast<uint16_t>(surfaceIndex));
+            out.u16(index);
+        out.u16(static_cast<uint16_t>(surfaceIndex));
     };
     if (triangles.empty()) {
         writeRecord(indices, surface);
@@ -123,8 +123,8 @@ bool PolygonRewrite::record(size_t& position, size_t end, std::string& out, size
             reason = name + " has more detail triangles than a count can hold";
             return false;
         }
-        be::put16(out, static_cast<uint16_t>(detailCount));
-        out += details;
+        out.u16(static_cast<uint16_t>(detailCount));
+        out.raw(details.bytes());
     }
     return true;
 }
@@ -145,16 +145,17 @@ bool triangulateLwob(const std::string& bytes, LwobTriangulation& result, std::s
     for (const Chunk& chunk : chunks)
         if (chunk.tag == "PNTS" && points.empty())
             for (size_t at = chunk.body; at + 12 <= chunk.body + chunk.size; at += 12)
-                points.push_back({be::f32(bytes, at), be::f32(bytes, at + 4), be::f32(bytes, at + 8)});
+                points.push_back({sys::readF32(bytes, at), sys::readF32(bytes, at + 4), sys::readF32(bytes, at + 8)});
 
     PolygonRewrite rewrite(bytes, points, result);
-    std::string out = bytes.substr(0, 12);
+    sys::BigEndianWriter out;
+    out.raw(std::string_view(bytes).substr(0, 12));
     for (const Chunk& chunk : chunks) {
         if (chunk.tag != "POLS" && chunk.tag != "PCHS") {
-            out.append(bytes, chunk.body - 8, chunk.end - chunk.body + 8);
+            out.raw(std::string_view(bytes).substr(chunk.body - 8, chunk.end - chunk.body + 8));
             continue;
         }
-        std::string polygons;
+        sys::BigEndianWriter polygons;
         if (!rewrite.records(chunk.body, chunk.body + chunk.size, polygons, reason)) {
             reason = chunk.tag + ": " + reason;
             return false;
@@ -163,15 +164,15 @@ bool triangulateLwob(const std::string& bytes, LwobTriangulation& result, std::s
             reason = chunk.tag + ": the triangles do not fit a chunk";
             return false;
         }
-        out += chunk.tag;
-        be::put32(out, static_cast<uint32_t>(polygons.size()));
-        out += polygons;
+        out.tag(chunk.tag.c_str());
+        out.u32(static_cast<uint32_t>(polygons.size()));
+        out.raw(polygons.bytes());
     }
     if (out.size() - 8 > 0xFFFFFFFFu) {
         reason = "the triangulated object does not fit a FORM";
         return false;
     }
-    be::set32(out, 4, static_cast<uint32_t>(out.size() - 8));
-    result.bytes = std::move(out);
+    out.patchU32(4, static_cast<uint32_t>(out.size() - 8));
+    result.bytes = out.take();
     return true;
 }

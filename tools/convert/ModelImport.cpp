@@ -67,12 +67,12 @@ struct MappedCorner {
 uint16_t bestPlanarAxis(const std::vector<MappedCorner>& corners)
 {
     if (corners.size() < 3)
-        return textureAxisZ;
+        return lightwave::textureAxisZ;
     // For each axis, the coordinates that give u and v: x: (z, y), y: (x, z), z: (x, y).
     const int across[3][2] = {{2, 1}, {0, 2}, {0, 1}};
-    const uint16_t flags[3] = {textureAxisX, textureAxisY, textureAxisZ};
+    const uint16_t flags[3] = {lightwave::textureAxisX, lightwave::textureAxisY, lightwave::textureAxisZ};
     double bestError = INFINITY;
-    uint16_t best = textureAxisZ;
+    uint16_t best = lightwave::textureAxisZ;
     for (int axis = 0; axis < 3; ++axis) {
         double error = 0.0;
         for (int k = 0; k < 2; ++k) {
@@ -110,7 +110,7 @@ public:
 
 private:
     uint16_t surfaceOf(unsigned material);
-    void readTexture(const aiMaterial& material, Surface& surface, unsigned materialIndex);
+    void readTexture(const aiMaterial& material, lightwave::Surface& surface, unsigned materialIndex);
     std::string placeImage(const std::string& written, unsigned materialIndex);
     std::string meshName(const aiMesh& mesh, unsigned index) const
     {
@@ -211,7 +211,7 @@ uint16_t ModelBuilder::surfaceOf(unsigned materialIndex)
         return found->second;
     const auto number = static_cast<uint16_t>(model_.surfaces.size());
     surfaceOfMaterial_[materialIndex] = number;
-    Surface surface;
+    lightwave::Surface surface;
     usesUvs_.push_back(false);
     mapped_.emplace_back();
     smoothVotes_.push_back(0);
@@ -225,7 +225,7 @@ uint16_t ModelBuilder::surfaceOf(unsigned materialIndex)
     aiString name;
     material.Get(AI_MATKEY_NAME, name);
     surface.name = surfaceName(name.C_Str(), number);
-    for (const Surface& other : model_.surfaces)
+    for (const lightwave::Surface& other : model_.surfaces)
         if (other.name == surface.name)
             surface.name += "_" + std::to_string(number + 1);
 
@@ -253,7 +253,7 @@ uint16_t ModelBuilder::surfaceOf(unsigned materialIndex)
     return number;
 }
 
-void ModelBuilder::readTexture(const aiMaterial& material, Surface& surface, unsigned materialIndex)
+void ModelBuilder::readTexture(const aiMaterial& material, lightwave::Surface& surface, unsigned materialIndex)
 {
     aiTextureType type = aiTextureType_BASE_COLOR;
     if (material.GetTextureCount(type) == 0)
@@ -268,24 +268,24 @@ void ModelBuilder::readTexture(const aiMaterial& material, Surface& surface, uns
     const std::string image = placeImage(path.C_Str(), materialIndex);
     if (image.empty())
         return;
-    SurfaceTexture& texture = surface.texture;
+    lightwave::Texture& texture = surface.texture;
     texture.image = image;
     aiVector3D axis(0.0f, 0.0f, 1.0f);
     material.Get(AI_MATKEY_TEXMAP_AXIS(type, 0), axis);
-    texture.axis = std::fabs(axis.x) >= std::fabs(axis.y) && std::fabs(axis.x) >= std::fabs(axis.z) ? textureAxisX
-                   : std::fabs(axis.y) >= std::fabs(axis.z)                                         ? textureAxisY
-                                                                                                     : textureAxisZ;
+    texture.axis = std::fabs(axis.x) >= std::fabs(axis.y) && std::fabs(axis.x) >= std::fabs(axis.z) ? lightwave::textureAxisX
+                   : std::fabs(axis.y) >= std::fabs(axis.z)                                         ? lightwave::textureAxisY
+                                                                                                     : lightwave::textureAxisZ;
     switch (mapping) {
-    case aiTextureMapping_PLANE: texture.projection = Projection::Planar; break;
-    case aiTextureMapping_BOX: texture.projection = Projection::Cubic; break;
-    case aiTextureMapping_SPHERE: texture.projection = Projection::Spherical; break;
+    case aiTextureMapping_PLANE: texture.projection = lightwave::Projection::Planar; break;
+    case aiTextureMapping_BOX: texture.projection = lightwave::Projection::Cubic; break;
+    case aiTextureMapping_SPHERE: texture.projection = lightwave::Projection::Spherical; break;
     case aiTextureMapping_CYLINDER:
-        texture.projection = Projection::Spherical;
+        texture.projection = lightwave::Projection::Spherical;
         warnings_.add(named + ": its cylindrical texture is projected spherically: the player has no cylindrical "
                               "projection");
         break;
     default:
-        texture.projection = Projection::Planar;
+        texture.projection = lightwave::Projection::Planar;
         usesUvs_[model_.surfaces.size()] = true;
         break;
     }
@@ -337,9 +337,9 @@ bool ModelBuilder::finish(std::string& reason)
         reason = "no triangles to convert";
         return false;
     }
-    if (model_.points.size() > maxObjectPoints) {
+    if (model_.points.size() > lightwave::maxObjectPoints) {
         reason = std::to_string(model_.points.size()) + " points: an LWOB object holds at most " +
-                 std::to_string(maxObjectPoints) + " (write a .lws scene, which makes each mesh an object of its own)";
+                 std::to_string(lightwave::maxObjectPoints) + " (write a .lws scene, which makes each mesh an object of its own)";
         return false;
     }
     std::vector<Point3> low(model_.surfaces.size(), {INFINITY, INFINITY, INFINITY});
@@ -354,10 +354,10 @@ bool ModelBuilder::finish(std::string& reason)
             }
     }
     for (size_t s = 0; s < model_.surfaces.size(); ++s) {
-        Surface& surface = model_.surfaces[s];
+        lightwave::Surface& surface = model_.surfaces[s];
         surface.smoothing = smoothVotes_[s] > flatVotes_[s];
-        SurfaceTexture& texture = surface.texture;
-        if (triangles[s] == 0 || texture.projection == Projection::None)
+        lightwave::Texture& texture = surface.texture;
+        if (triangles[s] == 0 || texture.projection == lightwave::Projection::None)
             continue;
         for (size_t axis = 0; axis < 3; ++axis) {
             texture.size[axis] = std::max(high[s][axis] - low[s][axis], 1e-6);
@@ -365,7 +365,7 @@ bool ModelBuilder::finish(std::string& reason)
         }
         if (usesUvs_[s]) {
             texture.axis = bestPlanarAxis(mapped_[s]);
-            const char axisName = texture.axis == textureAxisX ? 'x' : texture.axis == textureAxisY ? 'y' : 'z';
+            const char axisName = texture.axis == lightwave::textureAxisX ? 'x' : texture.axis == lightwave::textureAxisY ? 'y' : 'z';
             warnings_.add("material " + surface.name + ": its texture is placed by UV coordinates, which the player "
                           "does not read: it is projected planar along " + std::string(1, axisName) +
                           ", the projection that fits them best");
@@ -377,7 +377,7 @@ bool ModelBuilder::finish(std::string& reason)
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) { return triangles[a] > triangles[b]; });
     std::vector<uint16_t> newIndex(order.size());
-    std::vector<Surface> sorted;
+    std::vector<lightwave::Surface> sorted;
     for (uint16_t s : order) {
         if (triangles[s] == 0)
             continue;

@@ -12,7 +12,7 @@ using Rows = double[3][3];
 // Heading, pitch and bank of a rotation in rows (row j: where the item's axis j points), by the
 // player's rotation matrix: row 2 = (sin h cos p, -sin p, cos h cos p), column 1 = (cos p sin b,
 // cos p cos b, -sin p).
-void anglesOf(const Rows& r, BakedKey& key)
+void anglesOf(const Rows& r, lightwave::Key& key)
 {
     const double sinPitch = std::clamp(-r[2][1], -1.0, 1.0);
     const double pitch = std::asin(sinPitch);
@@ -61,7 +61,7 @@ double nearestTurn(double angle, double previous)
 
 }  // namespace
 
-BakedKey objectKey(const aiMatrix4x4& world, int frame, bool& sheared)
+lightwave::Key objectKey(const aiMatrix4x4& world, int frame, bool& sheared)
 {
     // Into LightWave's axes, z turned round on both sides of the matrix; column j of the source's
     // matrix is where the item's axis j goes: row j of the row-vector transform.
@@ -76,9 +76,9 @@ BakedKey objectKey(const aiMatrix4x4& world, int frame, bool& sheared)
     return rowTransformKey(transform, frame, sheared);
 }
 
-BakedKey rowTransformKey(const RowTransform& transform, int frame, bool& sheared)
+lightwave::Key rowTransformKey(const RowTransform& transform, int frame, bool& sheared)
 {
-    BakedKey key;
+    lightwave::Key key;
     key.frame = frame;
     Rows r;
     for (int j = 0; j < 3; ++j) {
@@ -107,7 +107,7 @@ BakedKey rowTransformKey(const RowTransform& transform, int frame, bool& sheared
     return key;
 }
 
-RowTransform itemTransform(const Point3& pivot, const BakedKey& channels)
+RowTransform itemTransform(const Point3& pivot, const lightwave::Key& channels)
 {
     // The player's rotation rows from heading, pitch and bank.
     const double p = channels.pitch / degrees, h = channels.heading / degrees, b = channels.bank / degrees;
@@ -146,9 +146,9 @@ RowTransform combined(const RowTransform& child, const RowTransform& parent)
     return out;
 }
 
-BakedKey cameraKey(const aiVector3D& position, const aiVector3D& forward, const aiVector3D& up, int frame)
+lightwave::Key cameraKey(const aiVector3D& position, const aiVector3D& forward, const aiVector3D& up, int frame)
 {
-    BakedKey key;
+    lightwave::Key key;
     key.frame = frame;
     key.position = {position.x, position.y, -position.z};
     Rows r;
@@ -164,7 +164,7 @@ BakedKey cameraKey(const aiVector3D& position, const aiVector3D& forward, const 
     return key;
 }
 
-void keepAnglesNear(BakedKey& key, const BakedKey& previous)
+void keepAnglesNear(lightwave::Key& key, const lightwave::Key& previous)
 {
     key.heading = nearestTurn(key.heading, previous.heading);
     key.pitch = nearestTurn(key.pitch, previous.pitch);

@@ -5,13 +5,14 @@
 // then heading about y) and a scale along the item's own axes.
 
 #include "tools/convert/SceneFile.h"
+#include "tools/convert/Triangulate.h"
 
 #include <assimp/matrix4x4.h>
 
 // The key of an object placed by the world matrix. sheared is set when the matrix is not a
 // rotation and a scale along the object's axes (a parent scaled unevenly and turned), which the
 // key cannot hold: its axes' lengths and directions are kept, their angle is not.
-BakedKey objectKey(const aiMatrix4x4& world, int frame, bool& sheared);
+lightwave::Key objectKey(const aiMatrix4x4& world, int frame, bool& sheared);
 
 // The key of an item placed by a LightWave transform: a point p of the item goes to p A + t in
 // world space (rows of A: where the item's axes go, scaled).
@@ -19,17 +20,17 @@ struct RowTransform {
     double a[3][3];
     double t[3];
 };
-BakedKey rowTransformKey(const RowTransform& transform, int frame, bool& sheared);
+lightwave::Key rowTransformKey(const RowTransform& transform, int frame, bool& sheared);
 
 // The transform of a LightWave item's own channels: its points turned about the pivot, scaled,
 // turned by bank, pitch and heading, then moved to the position; then its parent's, if any.
-RowTransform itemTransform(const Point3& pivot, const BakedKey& channels);
+RowTransform itemTransform(const Point3& pivot, const lightwave::Key& channels);
 RowTransform combined(const RowTransform& child, const RowTransform& parent);
 
 // The key of a camera at position looking along forward with up above it (the source's axes,
 // world space): LightWave's camera looks along its own +z.
-BakedKey cameraKey(const aiVector3D& position, const aiVector3D& forward, const aiVector3D& up, int frame);
+lightwave::Key cameraKey(const aiVector3D& position, const aiVector3D& forward, const aiVector3D& up, int frame);
 
 // The key's angles moved by whole turns to lie nearest the previous key's, so that the player's
 // curve between them turns the short way.
-void keepAnglesNear(BakedKey& key, const BakedKey& previous);
+void keepAnglesNear(lightwave::Key& key, const lightwave::Key& previous);

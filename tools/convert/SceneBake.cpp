@@ -43,7 +43,7 @@ size_t countNodes(const aiNode& node, int depth)
 
 class SceneBaker {
 public:
-    SceneBaker(const SourceScene& source, const std::string& output, BakedScene& scene, Warnings& warnings)
+    SceneBaker(const SourceScene& source, const std::string& output, lightwave::Scene& scene, Warnings& warnings)
         : source_(source), ai_(source.scene()), output_(output), scene_(scene), warnings_(warnings)
     {
     }
@@ -65,7 +65,7 @@ private:
     const SourceScene& source_;
     const aiScene& ai_;
     const std::string& output_;
-    BakedScene& scene_;
+    lightwave::Scene& scene_;
     Warnings& warnings_;
     const aiAnimation* animation_ = nullptr;
     std::map<std::string, const aiNodeAnim*> channels_;
@@ -172,13 +172,13 @@ bool SceneBaker::writeObjects(std::string& reason)
             }
             if (fileOfMesh[mesh].empty())
                 continue;
-            BakedObject object;
+            lightwave::ObjectItem object;
             object.path = fileOfMesh[mesh];
             bool sheared = false;
             const std::vector<aiMatrix4x4>& worlds = worlds_[node];
             for (int frame = 0; frame <= frames_; ++frame) {
                 bool shearedHere = false;
-                BakedKey key = objectKey(worlds[static_cast<size_t>(frame)], frame, shearedHere);
+                lightwave::Key key = objectKey(worlds[static_cast<size_t>(frame)], frame, shearedHere);
                 sheared = sheared || shearedHere;
                 if (!object.motion.empty())
                     keepAnglesNear(key, object.motion.back());
@@ -217,7 +217,7 @@ void SceneBaker::bakeLights()
             }
             continue;
         }
-        BakedLight baked;
+        lightwave::LightItem baked;
         baked.name = oneWordName(name, "Light");
         if (brightest > 0.0f)
             for (int c = 0; c < 3; ++c)
@@ -240,7 +240,7 @@ void SceneBaker::bakeLights()
                 towards.NormalizeSafe();
                 at = aiVector3D(0, 0, 0) - towards * static_cast<float>(far);
             }
-            BakedKey key;
+            lightwave::Key key;
             key.frame = frame;
             key.position = {at.x, at.y, -at.z};
             baked.motion.push_back(key);
@@ -258,13 +258,13 @@ void SceneBaker::bakeCamera()
     if (!camera) {
         // No camera: one on the -z side (the source's +z, its front) that sees every object's place.
         double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
-        for (const BakedObject& object : scene_.objects)
+        for (const lightwave::ObjectItem& object : scene_.objects)
             for (int axis = 0; axis < 3; ++axis) {
                 low[axis] = std::min(low[axis], object.motion.front().position[static_cast<size_t>(axis)]);
                 high[axis] = std::max(high[axis], object.motion.front().position[static_cast<size_t>(axis)]);
             }
         const double radius = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2], 2.0});
-        BakedKey key;
+        lightwave::Key key;
         key.position = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, low[2] - 2.0 * radius};
         scene_.camera = {key};
         warnings_.add("the scene has no camera: one is placed in front of it, looking at its objects");
@@ -292,7 +292,7 @@ void SceneBaker::bakeCamera()
     for (int frame = 0; frame <= frames_; ++frame) {
         const aiMatrix4x4 world = worlds != worlds_.end() ? worlds->second[static_cast<size_t>(frame)] : aiMatrix4x4();
         const aiMatrix3x3 turn(world);
-        BakedKey key = cameraKey(world * cameraPosition, turn * camera->mLookAt, turn * camera->mUp, frame);
+        lightwave::Key key = cameraKey(world * cameraPosition, turn * camera->mLookAt, turn * camera->mUp, frame);
         if (!scene_.camera.empty())
             keepAnglesNear(key, scene_.camera.back());
         scene_.camera.push_back(key);
@@ -313,9 +313,9 @@ bool SceneBaker::bake(std::string& reason)
     bakeLights();
     bakeCamera();
     if (scene_.lights.empty()) {
-        BakedLight light;
+        lightwave::LightItem light;
         light.name = "CameraLight";
-        BakedKey key = scene_.camera.front();
+        lightwave::Key key = scene_.camera.front();
         key.heading = key.pitch = key.bank = 0.0;
         light.motion = {key};
         scene_.lights.push_back(light);
@@ -326,7 +326,7 @@ bool SceneBaker::bake(std::string& reason)
 
 }  // namespace
 
-bool bakeScene(const SourceScene& source, const std::string& output, BakedScene& scene, Warnings& warnings,
+bool bakeScene(const SourceScene& source, const std::string& output, lightwave::Scene& scene, Warnings& warnings,
                std::string& reason)
 {
     return SceneBaker(source, output, scene, warnings).bake(reason);

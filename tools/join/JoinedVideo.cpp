@@ -1,11 +1,11 @@
 #include "tools/join/JoinedVideo.h"
 
+#include "media/AvError.h"
+#include "media/FrameTiming.h"
+#include "media/PartSound.h"
+#include "media/SoundEncoder.h"
+#include "media/WavWriter.h"
 #include "platform/audio/Audio.h"
-#include "tools/capture/AvError.h"
-#include "tools/capture/FrameTiming.h"
-#include "tools/capture/SoundEncoder.h"
-#include "tools/capture/WavWriter.h"
-#include "tools/parts/PartSound.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

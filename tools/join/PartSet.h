@@ -2,7 +2,7 @@
 // The parts given to the join, read and checked: all of one run, each part once, none missing,
 // each complete, and their frames following one another without a gap.
 
-#include "tools/parts/PartManifest.h"
+#include "media/PartManifest.h"
 
 #include <string>
 #include <vector>

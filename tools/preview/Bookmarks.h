@@ -3,7 +3,7 @@
 // one a line: the tick, then an optional name (the rest of the line). Blank lines and lines
 // starting with # are skipped. The list is kept in tick order, one bookmark a tick.
 
-#include "tools/chart/ChartLayout.h"
+#include "chart/ChartLayout.h"
 
 #include <string>
 #include <string_view>

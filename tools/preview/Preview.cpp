@@ -1,6 +1,7 @@
 #include "tools/preview/Preview.h"
 
 #include "app/options/ShowChoice.h"
+#include "media/FramePng.h"
 #include "platform/audio/Audio.h"
 #include "platform/gfx/gl/GlAdapter.h"
 #include "platform/system/Clock.h"
@@ -11,8 +12,6 @@
 #include "timeline/PlaybackState.h"
 #include "timeline/ScriptFile.h"
 #include "timeline/Seek.h"
-#include "tools/capture/PngWriter.h"
-#include "tools/preview/Bookmarks.h"
 #include "tools/preview/ShowFiles.h"
 
 #include <algorithm>
@@ -53,6 +52,10 @@ std::vector<std::filesystem::file_time_type> fileTimes(const std::vector<std::st
 
 }  // namespace
 
+Preview::Preview() : controls_(options_, [this](double tick) { seek(tick); })
+{
+}
+
 std::unique_ptr<Preview> Preview::open(const PreviewOptions& options, std::string* error)
 {
     std::unique_ptr<Preview> preview(new Preview);
@@ -78,7 +81,7 @@ std::unique_ptr<Preview> Preview::open(const PreviewOptions& options, std::strin
     }
     preview->window_->show();
     preview->overlayReady_ = preview->overlay_.create(preview->graphics_.device, options.width, options.height);
-    preview->stripReady_ = preview->strip_.create(preview->graphics_.device, options.width, options.height);
+    preview->controls_.create(preview->graphics_.device);
     Preview* const self = preview.get();
     // The show's millisecond clock follows the preview's tick.
     sys::setMillisecondSource([self] { return static_cast<uint32_t>(static_cast<int64_t>(self->tick_ * 50.0)); });
@@ -91,7 +94,7 @@ Preview::~Preview()
     show_.reset();
     audio::freeLibrary();
     overlay_.release();     // its font's state blocks are the device's
-    strip_.release();       // so are the strip's font's
+    controls_.release();    // so are the strip's font's
     if (backBuffer_)
         backBuffer_->release();
     releaseGraphics(graphics_);
@@ -140,9 +143,8 @@ bool Preview::start(std::string* error)
     if (!loadShow(show_, error))
         return false;
     noteFileTimes();
-    readBookmarksFile();
-    strip_.showWhole(show_->timeline.endTick);
-    showTimeline(options_.timeline);
+    showLoadedToControls(false);
+    controls_.show(options_.timeline);
     seek(options_.from);
     lastReading_ = RealClock::now();
     countBegan_ = lastReading_;
@@ -229,15 +231,19 @@ bool Preview::reload()
     const bool sameLength = fresh->timeline.endTick == show_->timeline.endTick;
     show_ = std::move(fresh);
     lastError_.clear();
-    waveform_.reset();
-    strip_.forgetDrawnChart();
-    if (!sameLength)
-        strip_.showWhole(show_->timeline.endTick);
-    showTimeline(stripShown_);
+    showLoadedToControls(sameLength);
     seek(tick_);
     noteFileTimes();
-    readBookmarksFile();
     return true;
+}
+
+void Preview::showLoadedToControls(bool keepRange)
+{
+    std::string error;
+    if (controls_.showLoaded(show_->timeline, keepRange, &error))
+        return;
+    lastError_ = error;
+    std::fprintf(stderr, "sarvelin-preview: %s\n", error.c_str());
 }
 
 void Preview::drawShow()
@@ -253,12 +259,10 @@ bool Preview::readFrame(FrameImage& image, bool withTimeline)
 {
     drawShow();
     image.resize(options_.width, options_.height);
-    if (!withTimeline || !stripReady_)
-        return readBackBuffer(backBuffer_, image);
-    makeWaveform();
-    strip_.draw(show_->timeline, waveform_.get(), chartMarks());
+    if (withTimeline)
+        controls_.draw(tick_, true);
     const bool read = readBackBuffer(backBuffer_, image);
-    strip_.restore();
+    controls_.restore();
     return read;
 }
 
@@ -275,8 +279,7 @@ bool Preview::shot(const std::string& file, std::string* error, bool withTimelin
 void Preview::showFrame()
 {
     drawShow();
-    if (stripReady_ && stripShown_)
-        strip_.draw(show_->timeline, waveform_.get(), chartMarks());
+    controls_.draw(tick_);
     if (overlayReady_ && (overlayShown_ || keysShown_ || !lastError_.empty())) {
         const FramePlan& plan = show_->demo.plan;
         OverlayFacts facts;
@@ -292,9 +295,8 @@ void Preview::showFrame()
         facts.paused = paused_;
         facts.error = lastError_;
         std::string text = overlayLine(facts);
-        if (const ChartEvent* hovered = hoveredEvent())
-            text += "\n" + scriptName() + ":" + std::to_string(hovered->line) + ": " +
-                    show_->timeline.lineText(hovered->line);
+        if (const std::string hovered = controls_.hoveredLine(); !hovered.empty())
+            text += "\n" + hovered;
         if (keysShown_) {
             const std::string help = previewHelpText();
             const size_t keys = help.find("Keys:");
@@ -304,7 +306,7 @@ void Preview::showFrame()
     }
     graphics_.device->present();
     overlay_.restore();
-    strip_.restore();
+    controls_.restore();
 
     ++framesCounted_;
     const RealClock::time_point now = RealClock::now();
@@ -330,9 +332,8 @@ void Preview::advance(double milliseconds)
         return;
     const double before = tick_;
     tick_ += milliseconds * 0.02;
-    if (looping_ && before < loopEnd_ && tick_ >= loopEnd_) {
-        // Back to the start, as far in as the end was overrun.
-        seek(loopStart_ + std::fmod(tick_ - loopEnd_, loopEnd_ - loopStart_));
+    if (const std::optional<double> looped = controls_.loopedTick(before, tick_)) {
+        seek(*looped);
         return;
     }
     if (tick_ >= lastTick()) {
@@ -358,7 +359,7 @@ void Preview::handleKey(const win::KeyPress& key)
     case win::Key::FullScreen: window_->setFullScreen(window_->windowed()); break;
     case win::Key::O: overlayShown_ = !overlayShown_; break;
     case win::Key::H: keysShown_ = !keysShown_; break;
-    case win::Key::T: showTimeline(!stripShown_); break;
+    case win::Key::T: showTimeline(!timelineShown()); break;
     case win::Key::E: {
         const std::string place = eventPlace();
         if (!place.empty()) {
@@ -367,9 +368,9 @@ void Preview::handleKey(const win::KeyPress& key)
         }
         break;
     }
-    case win::Key::LeftBracket: setLoopEdge(true); break;
-    case win::Key::RightBracket: setLoopEdge(false); break;
-    case win::Key::L: setLooping(!looping_); break;
+    case win::Key::LeftBracket: controls_.setLoopEdge(true, tick_, lastTick()); break;
+    case win::Key::RightBracket: controls_.setLoopEdge(false, tick_, lastTick()); break;
+    case win::Key::L: setLooping(!looping()); break;
     case win::Key::B: bookmark(static_cast<int32_t>(std::lround(tick_)), ""); break;
     case win::Key::Tab: seekToBookmark(!key.shift); break;
     case win::Key::Other: break;
@@ -461,4 +462,39 @@ int Preview::run(const std::vector<Action>& actions)
 const ShowTimeline& Preview::timeline() const
 {
     return show_->timeline;
+}
+
+void Preview::click(int32_t x, int32_t y)
+{
+    mouse({win::MouseAction::Down, win::MouseButton::Left, x, y, 0});
+    mouse({win::MouseAction::Up, win::MouseButton::Left, x, y, 0});
+}
+
+void Preview::bookmark(int32_t tick, const std::string& name)
+{
+    std::string error;
+    if (!controls_.bookmark(tick, name, &error))
+        lastError_ = error;
+}
+
+void Preview::seekToBookmark(bool forward)
+{
+    if (const std::optional<double> tick = controls_.bookmarkFrom(tick_, forward))
+        seek(*tick);
+}
+
+void Preview::toBackBuffer(int* x, int* y) const
+{
+    // The back buffer is shown scaled into the window, its aspect kept.
+    int width = 0;
+    int height = 0;
+    window_->windowSize(&width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    const double scale = std::min(static_cast<double>(width) / options_.width,
+                                  static_cast<double>(height) / options_.height);
+    const double left = (width - options_.width * scale) / 2.0;
+    const double top = (height - options_.height * scale) / 2.0;
+    *x = static_cast<int>(std::floor((*x - left) / scale));
+    *y = static_cast<int>(std::floor((*y - top) / scale));
 }

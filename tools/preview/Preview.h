@@ -15,17 +15,17 @@
 // on it seeks, as the keys do. A loop range plays again and again while looping is on: reaching
 // its end seeks back to its start, so the picture and the music start over exactly as there.
 // Bookmarks are kept in the bookmarks file beside the script (Bookmarks.h), written on each change
-// and read again on start and on reload.
+// and read again on start and on reload. The strip, the loop range and the bookmarks are kept by
+// TimelineControls, which asks the preview to seek through a function and knows nothing else of it.
 
 #include "app/DeviceSetup.h"
+#include "chart/ShowTimeline.h"
+#include "media/FrameImage.h"
 #include "platform/window/Window.h"
-#include "tools/capture/FrameImage.h"
-#include "tools/chart/ShowTimeline.h"
-#include "tools/chart/Waveform.h"
 #include "tools/preview/Actions.h"
 #include "tools/preview/Overlay.h"
 #include "tools/preview/PreviewOptions.h"
-#include "tools/preview/TimelineStrip.h"
+#include "tools/preview/TimelineControls.h"
 
 #include <chrono>
 #include <cstdint>
@@ -84,24 +84,24 @@ public:
     void advance(double milliseconds);
 
     // --- the timeline strip, the loop range and the bookmarks
-    void showTimeline(bool shown);
-    bool timelineShown() const { return stripShown_; }
+    void showTimeline(bool shown) { controls_.show(shown); }
+    bool timelineShown() const { return controls_.shown(); }
     // A mouse message at a pixel of the back buffer.
-    void mouse(const win::MouseEvent& event);
+    void mouse(const win::MouseEvent& event) { controls_.mouse(event); }
     // A click of the left button at a pixel of the back buffer.
     void click(int32_t x, int32_t y);
     // Sets the loop range (start below end) and turns looping on.
-    void loop(double start, double end);
-    void setLooping(bool looping);
-    bool looping() const { return looping_; }
+    void loop(double start, double end) { controls_.loop(start, end, lastTick()); }
+    void setLooping(bool looping) { controls_.setLooping(looping); }
+    bool looping() const { return controls_.looping(); }
     // Adds a bookmark and writes the bookmarks file.
     void bookmark(int32_t tick, const std::string& name);
-    const std::vector<Bookmark>& bookmarks() const { return bookmarks_; }
+    const std::vector<Bookmark>& bookmarks() const { return controls_.bookmarks(); }
     // The next or previous bookmark, when there is one.
     void seekToBookmark(bool forward);
     // "FILE:LINE" of the event under the mouse, or else under the playhead; empty when none.
-    std::string eventPlace() const;
-    const TimelineStrip& strip() const { return strip_; }
+    std::string eventPlace() const { return controls_.eventPlace(tick_); }
+    const TimelineStrip& strip() const { return controls_.strip(); }
     const ShowTimeline& timeline() const;
 
     double tick() const { return tick_; }
@@ -113,7 +113,7 @@ private:
     struct LoadedShow;
     using RealClock = std::chrono::steady_clock;
 
-    Preview() = default;
+    Preview();
     bool loadShow(std::unique_ptr<LoadedShow>& show, std::string* error);
     void replaceShow(std::unique_ptr<LoadedShow> show);
     void releaseShow();
@@ -125,14 +125,8 @@ private:
     bool runDueActions(const std::vector<Action>& actions);
     void noteFileTimes();
     void holdMusicWhilePaused();
-    void readBookmarksFile();
-    // Decodes the show's sound for the strip, once after each load.
-    void makeWaveform();
-    void setLoopEdge(bool start);
-    // The event the mouse is over, null for none.
-    const ChartEvent* hoveredEvent() const;
-    ChartMarks chartMarks() const;
-    std::string scriptName() const;
+    // Tells the timeline controls of the show just loaded.
+    void showLoadedToControls(bool keepRange);
     // The mouse position in the back buffer's pixels.
     void toBackBuffer(int* x, int* y) const;
 
@@ -163,17 +157,5 @@ private:
     RealClock::time_point lastWatch_;
     std::vector<std::filesystem::file_time_type> watchedTimes_;
 
-    TimelineStrip strip_;
-    bool stripReady_ = false;
-    bool stripShown_ = false;
-    std::unique_ptr<Waveform> waveform_;    // made when the strip is first shown after a load
-    bool hasLoop_ = false;
-    bool looping_ = false;
-    double loopStart_ = 0.0;
-    double loopEnd_ = 0.0;
-    std::vector<Bookmark> bookmarks_;
-    int32_t mouseX_ = -1;
-    int32_t mouseY_ = -1;
-    bool seekDragging_ = false;
-    bool panDragging_ = false;
+    TimelineControls controls_;
 };

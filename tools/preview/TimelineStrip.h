@@ -11,10 +11,10 @@
 // the timeline or the waveform change. The chart is opaque, so the copy is the same over any
 // frame of the show.
 
+#include "chart/ChartLayout.h"
+#include "chart/ChartPainter.h"
+#include "chart/ChartView.h"
 #include "platform/gfx/Device.h"
-#include "tools/chart/ChartLayout.h"
-#include "tools/chart/ChartPainter.h"
-#include "tools/chart/ChartView.h"
 
 #include <cstdint>
 

@@ -19,19 +19,18 @@ bool writeBytes(const std::string& path, const std::string& bytes)
 
 } // namespace
 
-void ContentBuilder::object(const std::string& name, std::shared_ptr<const Mesh> mesh, const Surface& surface)
+void ContentBuilder::object(const std::string& name, std::shared_ptr<const Mesh> mesh, const lightwave::Surface& surface)
 {
     if (!named_.insert({name, 0}).second)
         return;
     files_.push_back({name, [mesh, surface](const std::string& path) {
-                          const std::vector<uint8_t> bytes = writeLwob(*mesh, surface);
-                          return writeBytes(path, std::string(bytes.begin(), bytes.end()));
+                          return writeBytes(path, lightwave::writeLwob(meshObject(*mesh, surface)));
                       }});
 }
 
-void ContentBuilder::scene(const std::string& name, SceneDescription description)
+void ContentBuilder::scene(const std::string& name, lightwave::Scene description)
 {
-    files_.push_back({name, [description](const std::string& path) { return writeBytes(path, writeLws(description)); }});
+    files_.push_back({name, [description](const std::string& path) { return writeBytes(path, lightwave::writeLws(description)); }});
 }
 
 void ContentBuilder::picture(const std::string& name, std::function<Image()> draw, int quality)
@@ -64,9 +63,9 @@ std::string dataPath(const std::string& name)
     return "data\\" + name;
 }
 
-Surface plainSurface(const char* name, uint8_t r, uint8_t g, uint8_t b)
+lightwave::Surface plainSurface(const char* name, uint8_t r, uint8_t g, uint8_t b)
 {
-    Surface surface;
+    lightwave::Surface surface;
     surface.name = name;
     surface.red = r;
     surface.green = g;
@@ -74,22 +73,22 @@ Surface plainSurface(const char* name, uint8_t r, uint8_t g, uint8_t b)
     return surface;
 }
 
-Surface texturedSurface(const char* name, TextureMap map, const char* image, uint16_t axis, double size)
+lightwave::Surface texturedSurface(const char* name, lightwave::Projection map, const char* image, uint16_t axis, double size)
 {
-    Surface surface = plainSurface(name, 255, 255, 255);
-    surface.texture.map = map;
+    lightwave::Surface surface = plainSurface(name, 255, 255, 255);
+    surface.texture.projection = map;
     surface.texture.image = dataPath(image);
-    surface.texture.flags = axis;
+    surface.texture.axis = axis;
     surface.texture.size = {size, size, size};
     return surface;
 }
 
-SceneObjectEntry still(const std::string& objectName)
+lightwave::ObjectItem still(const std::string& objectName)
 {
     return {dataPath(objectName + ".lwo"), stillMotion()};
 }
 
-void unwrapHeadings(Motion& motion)
+void unwrapHeadings(lightwave::Motion& motion)
 {
     for (size_t i = 1; i < motion.size(); ++i) {
         while (motion[i].heading - motion[i - 1].heading > 180.0)
@@ -105,9 +104,9 @@ std::shared_ptr<const Mesh> skyMesh()
     return mesh;
 }
 
-Surface skySurface()
+lightwave::Surface skySurface()
 {
-    return texturedSurface("Sky", TextureMap::Spherical, "nebula.jpg", kTextureAxisX, 1.0);
+    return texturedSurface("Sky", lightwave::Projection::Spherical, "nebula.jpg", lightwave::textureAxisX, 1.0);
 }
 
 } // namespace showmaker

@@ -1,5 +1,7 @@
 #include "tools/showmaker/Mesh.h"
 
+#include <cassert>
+
 namespace showmaker {
 
 int Mesh::addPoint(Vec3 p)
@@ -30,6 +32,19 @@ void Mesh::append(const Mesh& other, Vec3 offset)
             moved.push_back(index + base);
         polygons.push_back(moved);
     }
+}
+
+lightwave::Object meshObject(const Mesh& mesh, const lightwave::Surface& surface)
+{
+    assert(mesh.points.size() <= lightwave::maxPointsBeforeSurfaces);
+    lightwave::Object object;
+    object.points = mesh.points;
+    object.polygons.reserve(mesh.polygons.size());
+    for (const std::vector<int>& polygon : mesh.polygons)
+        object.polygons.push_back({std::vector<uint16_t>(polygon.begin(), polygon.end()), 0});
+    object.surfaces = {surface};
+    object.order = lightwave::ChunkOrder::SurfacesLast;
+    return object;
 }
 
 } // namespace showmaker

@@ -3,18 +3,14 @@
 // from the viewer) and polygons as lists of point indices. Polygons are wound clockwise as seen
 // from the side they face, the LightWave convention.
 
+#include "lightwave/Object.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace showmaker {
 
-struct Vec3 {
-    double x = 0.0, y = 0.0, z = 0.0;
-};
-
-inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 operator*(Vec3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+using Vec3 = lightwave::Vector;
 
 struct Mesh {
     std::vector<Vec3> points;
@@ -27,5 +23,10 @@ struct Mesh {
     // Appends another mesh, its points moved by offset.
     void append(const Mesh& other, Vec3 offset = {});
 };
+
+// The mesh as a LightWave object of the one surface, its surfaces written after its polygons as
+// in every object of the show. The mesh must have at most lightwave::maxPointsBeforeSurfaces
+// points and every polygon 1 to 1023 points.
+lightwave::Object meshObject(const Mesh& mesh, const lightwave::Surface& surface);
 
 } // namespace showmaker

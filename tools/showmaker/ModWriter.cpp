@@ -1,6 +1,6 @@
 #include "tools/showmaker/ModWriter.h"
 
-#include "tools/showmaker/BigEndian.h"
+#include "platform/system/BigEndian.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ constexpr size_t kLargestSample = 2 * 0xFFFF;
 constexpr int kLargestPatternCount = 64;
 constexpr int kLargestOrder = 128;
 
-void fixedText(BigEndianWriter& out, const std::string& text, size_t length)
+void fixedText(sys::BigEndianWriter& out, const std::string& text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
         out.u8(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
@@ -28,7 +28,7 @@ void fixedText(BigEndianWriter& out, const std::string& text, size_t length)
 // Sample lengths and loops are counted in 16-bit words.
 uint16_t words(size_t bytes) { return static_cast<uint16_t>(std::min(bytes, kLargestSample) / 2); }
 
-void sampleHeader(BigEndianWriter& out, const ModSample* sample)
+void sampleHeader(sys::BigEndianWriter& out, const ModSample* sample)
 {
     if (sample == nullptr) {
         fixedText(out, "", 22);
@@ -54,7 +54,7 @@ void sampleHeader(BigEndianWriter& out, const ModSample* sample)
 
 // A cell is four bytes: the sample number's high nibble and the period's top 4 bits, the period's
 // low byte, the sample number's low nibble and the effect, the effect's parameter.
-void cell(BigEndianWriter& out, const ModCell& c)
+void cell(sys::BigEndianWriter& out, const ModCell& c)
 {
     const int period = c.note >= 0 ? modPeriod(c.note) : 0;
     const int sample = std::clamp(c.sample, 0, kModSampleSlots);
@@ -73,7 +73,7 @@ int modPeriod(int note)
 
 std::vector<uint8_t> writeMod(const ModSong& song)
 {
-    BigEndianWriter out;
+    sys::BigEndianWriter out;
     fixedText(out, song.title, 20);
     for (int slot = 0; slot < kModSampleSlots; ++slot)
         sampleHeader(out, slot < static_cast<int>(song.samples.size()) ? &song.samples[slot] : nullptr);
@@ -104,7 +104,8 @@ std::vector<uint8_t> writeMod(const ModSong& song)
         for (size_t i = 0; i < length; ++i)
             out.u8(static_cast<uint8_t>(data[i]));
     }
-    return out.data();
+    const std::string bytes = out.take();
+    return {bytes.begin(), bytes.end()};
 }
 
 } // namespace showmaker

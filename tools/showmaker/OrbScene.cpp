@@ -19,24 +19,24 @@ constexpr int kOrbLastFrame = 360;
 
 } // namespace
 
-SceneDescription orbScene(ContentBuilder& content)
+lightwave::Scene orbScene(ContentBuilder& content)
 {
-    Surface core = texturedSurface("OrbCore", TextureMap::Spherical, "planet.jpg", kTextureAxisX, 1.0);
+    lightwave::Surface core = texturedSurface("OrbCore", lightwave::Projection::Spherical, "planet.jpg", lightwave::textureAxisX, 1.0);
     core.smoothing = true;
-    Surface ring = plainSurface("OrbRing", 120, 220, 255);
+    lightwave::Surface ring = plainSurface("OrbRing", 120, 220, 255);
     ring.outline = true;
-    Surface shell = plainSurface("OrbShell", 150, 60, 25);
+    lightwave::Surface shell = plainSurface("OrbShell", 150, 60, 25);
     shell.outline = true;
     shell.transparency = 220;
     content.object("orbcore.lwo", std::make_shared<Mesh>(sphere(2.0, 32, 16)), core);
     content.object("orbring.lwo", std::make_shared<Mesh>(torus(3.4, 0.12, 48, 6)), ring);
     content.object("orbshell.lwo", std::make_shared<Mesh>(sphere(4.6, 16, 8)), shell);
 
-    SceneDescription scene;
+    lightwave::Scene scene;
     scene.lastFrame = kOrbLastFrame;
     const auto spin = [](double pitchTurns, double headingTurns, double bank) {
         return sampledMotion(kOrbLastFrame, 10, [=](double frame) {
-            MotionKey key;
+            lightwave::Key key;
             const double t = frame / kOrbLastFrame;
             key.pitch = 360.0 * pitchTurns * t;
             key.heading = 360.0 * headingTurns * t;
@@ -55,7 +55,7 @@ SceneDescription orbScene(ContentBuilder& content)
         content.object(name + ".lwo", std::make_shared<Mesh>(sphere(0.35 + 0.1 * i, 10, 6)),
                        plainSurface(moonSurfaces[i], moonColours[i][0], moonColours[i][1], moonColours[i][2]));
         scene.objects.push_back({dataPath(name + ".lwo"), sampledMotion(kOrbLastFrame, 5, [i](double frame) {
-                                     MotionKey key;
+                                     lightwave::Key key;
                                      const double a = kTau * (frame / kOrbLastFrame) * (i + 1) + i * 2.1;
                                      const double tilt = 0.4 * (i - 1);
                                      const double r = 5.4 + 0.35 * i;
@@ -67,20 +67,20 @@ SceneDescription orbScene(ContentBuilder& content)
     scene.ambientIntensity = 0.15;
     // The key light circles with the camera, a little ahead of it, so the planet's day side faces
     // the view.
-    SceneLightEntry sun;
+    lightwave::LightItem sun;
     sun.name = "Key";
     sun.motion = sampledMotion(kOrbLastFrame, 10, [](double frame) {
         const double a = kTau * frame / kOrbLastFrame + 0.7;
-        MotionKey key;
+        lightwave::Key key;
         key.position = {20.0 * std::sin(a), 10.0, -20.0 * std::cos(a)};
         return key;
     });
     sun.intensity = 0.9;
     scene.lights.push_back(sun);
-    SceneLightEntry ember;
+    lightwave::LightItem ember;
     ember.name = "Ember";
     ember.motion = sampledMotion(kOrbLastFrame, 10, [](double frame) {
-        MotionKey key;
+        lightwave::Key key;
         const double a = -kTau * frame / kOrbLastFrame * 2.0;
         key.position = {7.0 * std::cos(a), 2.0, 7.0 * std::sin(a)};
         return key;
@@ -92,7 +92,7 @@ SceneDescription orbScene(ContentBuilder& content)
 
     scene.camera = sampledMotion(kOrbLastFrame, 10, [](double frame) {
         const double a = kTau * frame / kOrbLastFrame;
-        MotionKey key;
+        lightwave::Key key;
         key.position = {11.5 * std::sin(a), 3.5 * std::sin(2.0 * a), -11.5 * std::cos(a)};
         const Vec3 look = key.position * -1.0;
         key.heading = headingOf(look);

@@ -91,9 +91,9 @@ Mesh placed(const Mesh& mesh, const PathFrame& frame)
     return moved;
 }
 
-Motion stillMotion(Vec3 position, double heading, double pitch, double bank)
+lightwave::Motion stillMotion(Vec3 position, double heading, double pitch, double bank)
 {
-    MotionKey key;
+    lightwave::Key key;
     key.position = position;
     key.heading = heading;
     key.pitch = pitch;
@@ -101,16 +101,16 @@ Motion stillMotion(Vec3 position, double heading, double pitch, double bank)
     return {key};
 }
 
-Motion sampledMotion(int lastFrame, int step, const std::function<MotionKey(double frame)>& at)
+lightwave::Motion sampledMotion(int lastFrame, int step, const std::function<lightwave::Key(double frame)>& at)
 {
-    Motion motion;
+    lightwave::Motion motion;
     for (int frame = 0; frame <= lastFrame; frame += step) {
-        MotionKey key = at(frame);
+        lightwave::Key key = at(frame);
         key.frame = frame;
         motion.push_back(key);
     }
     if (motion.back().frame != lastFrame) {
-        MotionKey key = at(lastFrame);
+        lightwave::Key key = at(lastFrame);
         key.frame = lastFrame;
         motion.push_back(key);
     }

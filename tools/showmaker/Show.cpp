@@ -8,11 +8,11 @@
 
 namespace showmaker {
 
-SceneDescription blackScene()
+lightwave::Scene blackScene()
 {
-    SceneDescription scene;
+    lightwave::Scene scene;
     scene.lastFrame = 100;
-    SceneLightEntry light;
+    lightwave::LightItem light;
     light.motion = stillMotion({0.0, 10.0, -10.0});
     scene.lights.push_back(light);
     scene.camera = stillMotion({0.0, 0.0, -10.0});

@@ -9,10 +9,10 @@ namespace showmaker {
 // The main scene's four variants (see MainScene.cpp).
 enum class MainVariant { A, B, C, D };
 
-SceneDescription mainScene(ContentBuilder& content, MainVariant variant);
-SceneDescription orbScene(ContentBuilder& content);
-SceneDescription starsScene(ContentBuilder& content);
+lightwave::Scene mainScene(ContentBuilder& content, MainVariant variant);
+lightwave::Scene orbScene(ContentBuilder& content);
+lightwave::Scene starsScene(ContentBuilder& content);
 // A black scene: nothing to draw, cleared to black.
-SceneDescription blackScene();
+lightwave::Scene blackScene();
 
 } // namespace showmaker

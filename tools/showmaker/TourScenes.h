@@ -10,10 +10,10 @@ namespace showmaker {
 // order with other motion (the camera dives close, the crate rises and spins fast): the keys
 // scene that switchkeys hands to the hall.
 enum class HallMotion { Circling, Swoop };
-SceneDescription hallScene(ContentBuilder& content, HallMotion motion);
+lightwave::Scene hallScene(ContentBuilder& content, HallMotion motion);
 
 // The gyroscope: a textured planet inside three turning rings, on black, for rendering into a
 // picture and for the cross-fade.
-SceneDescription gyroScene(ContentBuilder& content);
+lightwave::Scene gyroScene(ContentBuilder& content);
 
 } // namespace showmaker

@@ -3,7 +3,7 @@
 #include "CaptureRunFixture.h"
 #include "DecodedVideo.h"
 
-#include "tools/parts/PartManifest.h"
+#include "media/PartManifest.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // a fade to white, and a music switch between two WAV streams. A recording sink keeps every
 // frame and all the sound the capture hands out.
 
-#include "tools/capture/Capture.h"
-#include "tools/capture/CaptureOutputs.h"
-#include "tools/capture/FrameTiming.h"
-#include "tools/capture/PngWriter.h"
-#include "tools/showmaker/LwsWriter.h"
+#include "lightwave/LwsWriter.h"
+#include "media/FramePng.h"
+#include "media/FrameTiming.h"
 #include "tools/CaptureRecording.h"
 #include "tools/ToolTestSupport.h"
+#include "tools/capture/Capture.h"
+#include "tools/capture/CaptureOutputs.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +47,15 @@ protected:
         ASSERT_FALSE(folder.path().empty());
         std::filesystem::create_directories(folder.path() / "data");
 
-        showmaker::SceneDescription black;
+        lightwave::Scene black;
         black.lastFrame = 100;
-        showmaker::SceneLightEntry light;
-        light.motion = {showmaker::MotionKey{}};
+        lightwave::LightItem light;
+        light.motion = {lightwave::Key{}};
         black.lights.push_back(light);
-        showmaker::MotionKey camera;
+        lightwave::Key camera;
         camera.position = {0.0, 0.0, -10.0};
         black.camera = {camera};
-        tooltest::writeFile(folder.file("data/black.lws"), showmaker::writeLws(black));
+        tooltest::writeFile(folder.file("data/black.lws"), lightwave::writeLws(black));
 
         FrameImage red;
         red.resize(16, 16);

@@ -3,10 +3,11 @@
 // would draw differently (quads, an envelope, a parent, a distant light, fog, a volume prefix, a
 // missing texture). Then the binary itself: its output lines and exit status.
 
+#include "lightwave/LwobWriter.h"
 #include "tools/ToolTestSupport.h"
 #include "tools/check/Checker.h"
 #include "tools/showmaker/Image.h"
-#include "tools/showmaker/LwobWriter.h"
+#include "tools/showmaker/Mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,13 @@ using tooltest::TempFolder;
 
 std::string lwob(const showmaker::Mesh& mesh, const std::string& surface, const std::string& image = "")
 {
-    showmaker::Surface s;
+    lightwave::Surface s;
     s.name = surface;
     if (!image.empty()) {
-        s.texture.map = showmaker::TextureMap::Planar;
+        s.texture.projection = lightwave::Projection::Planar;
         s.texture.image = image;
     }
-    const std::vector<uint8_t> bytes = showmaker::writeLwob(mesh, s);
-    return {bytes.begin(), bytes.end()};
+    return lightwave::writeLwob(showmaker::meshObject(mesh, s));
 }
 
 // A key block of one key at (x, y, z).

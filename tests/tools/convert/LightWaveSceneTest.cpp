@@ -7,8 +7,8 @@
 #include "scene/LightWaveFiles.h"
 #include "scene/Motion.h"
 #include "scene/SceneReader.h"
-#include "tools/convert/LightWaveScene.h"
 #include "tools/ToolTestSupport.h"
+#include "tools/convert/LightWaveScene.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +158,7 @@ TEST(LightWaveScene, WildNumbersAreRefusedOrIgnoredNeverConvertedOutOfRange)
         {"LWSC\n2\n" + motion + "  1\n  1\n  1 0 1e300 0 0 0\n", ""},
     };
     for (const auto& c : cases) {
-        BakedScene scene;
+        lightwave::Scene scene = newBakedScene();
         Warnings warnings(nullptr, true);
         std::string reason;
         const bool baked = bakeLightWaveScene(c.scene, "in.lws", "out.lws", scene, warnings, reason);

@@ -5,18 +5,18 @@
 // must equal the frame a capture from tick 0 draws at that tick, and the music must stand where
 // playing from the start puts it.
 
+#include "chart/ChartLayout.h"
+#include "lightwave/LwobWriter.h"
+#include "lightwave/LwsWriter.h"
+#include "media/FramePng.h"
 #include "music/MusicPlayer.h"
 #include "platform/audio/Audio.h"
 #include "timeline/Demo.h"
+#include "tools/ToolTestSupport.h"
 #include "tools/capture/Capture.h"
-#include "tools/capture/PngWriter.h"
-#include "tools/chart/ChartLayout.h"
 #include "tools/preview/Preview.h"
 #include "tools/showmaker/Image.h"
-#include "tools/showmaker/LwobWriter.h"
-#include "tools/showmaker/LwsWriter.h"
 #include "tools/showmaker/Shapes.h"
-#include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +52,9 @@ const char* const script = "loadscene room data\\room.lws\n"
                            "switchmusic 100 data\\second.wav\n"
                            "exit 140\n";
 
-showmaker::MotionKey keyAt(double frame, showmaker::Vec3 position)
+lightwave::Key keyAt(double frame, showmaker::Vec3 position)
 {
-    showmaker::MotionKey key;
+    lightwave::Key key;
     key.frame = frame;
     key.position = position;
     return key;
@@ -64,17 +64,17 @@ showmaker::MotionKey keyAt(double frame, showmaker::Vec3 position)
 // flare's alpha.
 std::string roomScene(showmaker::Vec3 from, showmaker::Vec3 to)
 {
-    showmaker::SceneDescription scene;
+    lightwave::Scene scene;
     scene.lastFrame = 60;
     scene.objects.push_back({"data\\panel.lwo", {keyAt(0, from), keyAt(60, to)}});
-    showmaker::SceneLightEntry light;
+    lightwave::LightItem light;
     light.motion = {keyAt(0, {1.8, 1.2, 2.0})};
     light.flare = 0.15;
     scene.lights.push_back(light);
     scene.camera = {keyAt(0, {0.0, 0.0, -5.0})};
     scene.fogDistance = 40.0;
     scene.fogColor = {20, 30, 60};
-    return showmaker::writeLws(scene);
+    return lightwave::writeLws(scene);
 }
 
 void makeContent(const TempFolder& folder)
@@ -93,13 +93,13 @@ void makeContent(const TempFolder& folder)
     });
     ASSERT_TRUE(showmaker::writeJpeg(lens, folder.file("data/lens.jpg")));
 
-    showmaker::Surface surface;
+    lightwave::Surface surface;
     surface.name = "Wall";
-    surface.texture.map = showmaker::TextureMap::Planar;
+    surface.texture.projection = lightwave::Projection::Planar;
     surface.texture.image = "data\\wall.jpg";
     surface.texture.size = {2.0, 2.0, 1.0};
-    const std::vector<uint8_t> panel = showmaker::writeLwob(showmaker::panel(2.0, 2.0), surface);
-    tooltest::writeFile(folder.file("data/panel.lwo"), std::string(panel.begin(), panel.end()));
+    tooltest::writeFile(folder.file("data/panel.lwo"),
+                        lightwave::writeLwob(showmaker::meshObject(showmaker::panel(2.0, 2.0), surface)));
     tooltest::writeFile(folder.file("data/room.lws"), roomScene({-1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}));
     tooltest::writeFile(folder.file("data/roomkeys.lws"), roomScene({0.0, -1.0, 0.0}, {0.0, 1.0, 0.0}));
 

@@ -8,6 +8,7 @@
 #include "tools/showmaker/TourPictures.h"
 
 #include "layers/Keymap.h"
+#include "media/FrameTiming.h"
 #include "platform/audio/Audio.h"
 #include "platform/image/Image.h"
 #include "timeline/Demo.h"
@@ -17,7 +18,6 @@
 #include "tools/CaptureRecording.h"
 #include "tools/ToolTestSupport.h"
 #include "tools/capture/Capture.h"
-#include "tools/capture/FrameTiming.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,72 @@
+#pragma once
+// A LightWave 5 object (LWOB) as it is written: points, polygons as lists of point indices, each
+// naming one of the surfaces, and the surfaces' descriptions. Polygons are wound clockwise as
+// seen from the side they face, the LightWave convention.
+
+#include "lightwave/Vector.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lightwave {
+
+// The projections of an image onto a surface (the CTEX sub-chunk).
+enum class Projection { None, Planar, Cylindrical, Spherical, Cubic };
+
+// The CTEX name of a projection, e.g. "Planar Image Map"; empty for None.
+const char* projectionName(Projection projection);
+
+// Surface flag bits of the FLAG sub-chunk.
+constexpr uint16_t surfaceOutline = 2;
+constexpr uint16_t surfaceSmoothing = 4;
+constexpr uint16_t surfaceDoubleSided = 256;
+
+// Texture flag bits of the TFLG sub-chunk: the projection's axis.
+constexpr uint16_t textureAxisX = 1;
+constexpr uint16_t textureAxisY = 2;
+constexpr uint16_t textureAxisZ = 4;
+
+struct Texture {
+    Projection projection = Projection::None;
+    std::string image;          // as the player opens it, e.g. data\stone.jpg
+    uint16_t axis = textureAxisZ;
+    Vector size{1.0, 1.0, 1.0}; // the projection's size, LightWave units
+    Vector centre;
+};
+
+struct Surface {
+    std::string name;           // one word: timeline commands name the surface by it
+    uint8_t red = 200, green = 200, blue = 200;
+    bool smoothing = false;
+    bool outline = false;
+    bool doubleSided = false;   // only the flag: the player draws front faces alone
+    int transparency = 0;       // 0 (opaque) to 255
+    Texture texture;            // written when it has a projection and an image
+};
+
+struct Polygon {
+    std::vector<uint16_t> corners;  // 1 to 1023 point indices
+    uint16_t surface = 0;           // index into the surfaces
+};
+
+// Where the surfaces stand. The player finds chunks by searching for their tags, so no search
+// may cross data that could spell a tag by chance: with the polygons last, any point count is
+// safe; with the surfaces last, point indices below maxPointsBeforeSurfaces cannot spell one.
+enum class ChunkOrder { PolygonsLast, SurfacesLast };
+
+struct Object {
+    std::vector<Vector> points;
+    std::vector<Polygon> polygons;
+    std::vector<Surface> surfaces;  // at least one
+    ChunkOrder order = ChunkOrder::PolygonsLast;
+};
+
+// The player addresses points with unsigned 16-bit indices.
+constexpr size_t maxObjectPoints = 65536;
+// With at most this many points no pair of indices can spell a tag such as SURF or CTEX, and
+// every index fits a signed 16-bit number.
+constexpr size_t maxPointsBeforeSurfaces = 16384;
+
+} // namespace lightwave
