@@ -101,6 +101,9 @@ void ShowDrawing::drawFade(Demo& demo, uint32_t color, double opacity)
     demo.fader.drawFade(static_cast<int32_t>(color), opacity);
 }
 
+// The one place this file calls the sequencer back: the sequencer fixes the order of a frame's steps
+// (exit, music, render-in-picture, scene settings, the scene, layers, texts, the fade) and calls
+// this file's drawing for each, so the show's entry point hands the sequencer the show's drawing.
 void playShowFrame(Demo& demo, double time)
 {
     static ShowDrawing drawing;

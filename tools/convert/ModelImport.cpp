@@ -272,9 +272,9 @@ void ModelBuilder::readTexture(const aiMaterial& material, lightwave::Surface& s
     texture.image = image;
     aiVector3D axis(0.0f, 0.0f, 1.0f);
     material.Get(AI_MATKEY_TEXMAP_AXIS(type, 0), axis);
-    texture.axis = std::fabs(axis.x) >= std::fabs(axis.y) && std::fabs(axis.x) >= std::fabs(axis.z) ? lightwave::textureAxisX
-                   : std::fabs(axis.y) >= std::fabs(axis.z)                                         ? lightwave::textureAxisY
-                                                                                                     : lightwave::textureAxisZ;
+    const bool alongX = std::fabs(axis.x) >= std::fabs(axis.y) && std::fabs(axis.x) >= std::fabs(axis.z);
+    const bool alongY = !alongX && std::fabs(axis.y) >= std::fabs(axis.z);
+    texture.axis = alongX ? lightwave::textureAxisX : alongY ? lightwave::textureAxisY : lightwave::textureAxisZ;
     switch (mapping) {
     case aiTextureMapping_PLANE: texture.projection = lightwave::Projection::Planar; break;
     case aiTextureMapping_BOX: texture.projection = lightwave::Projection::Cubic; break;
@@ -339,7 +339,8 @@ bool ModelBuilder::finish(std::string& reason)
     }
     if (model_.points.size() > lightwave::maxObjectPoints) {
         reason = std::to_string(model_.points.size()) + " points: an LWOB object holds at most " +
-                 std::to_string(lightwave::maxObjectPoints) + " (write a .lws scene, which makes each mesh an object of its own)";
+                 std::to_string(lightwave::maxObjectPoints) +
+                 " (write a .lws scene, which makes each mesh an object of its own)";
         return false;
     }
     std::vector<Point3> low(model_.surfaces.size(), {INFINITY, INFINITY, INFINITY});
@@ -365,7 +366,9 @@ bool ModelBuilder::finish(std::string& reason)
         }
         if (usesUvs_[s]) {
             texture.axis = bestPlanarAxis(mapped_[s]);
-            const char axisName = texture.axis == lightwave::textureAxisX ? 'x' : texture.axis == lightwave::textureAxisY ? 'y' : 'z';
+            const char axisName = texture.axis == lightwave::textureAxisX   ? 'x'
+                                  : texture.axis == lightwave::textureAxisY ? 'y'
+                                                                            : 'z';
             warnings_.add("material " + surface.name + ": its texture is placed by UV coordinates, which the player "
                           "does not read: it is projected planar along " + std::string(1, axisName) +
                           ", the projection that fits them best");

@@ -19,7 +19,7 @@ bool writeBytes(const std::string& path, const std::string& bytes)
 
 } // namespace
 
-void ContentBuilder::object(const std::string& name, std::shared_ptr<const Mesh> mesh, const lightwave::Surface& surface)
+void ContentBuilder::object(const std::string& name, std::shared_ptr<const Mesh> mesh, const Surface& surface)
 {
     if (!named_.insert({name, 0}).second)
         return;
@@ -30,7 +30,8 @@ void ContentBuilder::object(const std::string& name, std::shared_ptr<const Mesh>
 
 void ContentBuilder::scene(const std::string& name, lightwave::Scene description)
 {
-    files_.push_back({name, [description](const std::string& path) { return writeBytes(path, lightwave::writeLws(description)); }});
+    files_.push_back(
+        {name, [description](const std::string& path) { return writeBytes(path, lightwave::writeLws(description)); }});
 }
 
 void ContentBuilder::picture(const std::string& name, std::function<Image()> draw, int quality)
@@ -63,9 +64,9 @@ std::string dataPath(const std::string& name)
     return "data\\" + name;
 }
 
-lightwave::Surface plainSurface(const char* name, uint8_t r, uint8_t g, uint8_t b)
+Surface plainSurface(const char* name, uint8_t r, uint8_t g, uint8_t b)
 {
-    lightwave::Surface surface;
+    Surface surface;
     surface.name = name;
     surface.red = r;
     surface.green = g;
@@ -73,9 +74,9 @@ lightwave::Surface plainSurface(const char* name, uint8_t r, uint8_t g, uint8_t 
     return surface;
 }
 
-lightwave::Surface texturedSurface(const char* name, lightwave::Projection map, const char* image, uint16_t axis, double size)
+Surface texturedSurface(const char* name, Projection map, const char* image, uint16_t axis, double size)
 {
-    lightwave::Surface surface = plainSurface(name, 255, 255, 255);
+    Surface surface = plainSurface(name, 255, 255, 255);
     surface.texture.projection = map;
     surface.texture.image = dataPath(image);
     surface.texture.axis = axis;
@@ -83,12 +84,12 @@ lightwave::Surface texturedSurface(const char* name, lightwave::Projection map, 
     return surface;
 }
 
-lightwave::ObjectItem still(const std::string& objectName)
+ObjectItem still(const std::string& objectName)
 {
     return {dataPath(objectName + ".lwo"), stillMotion()};
 }
 
-void unwrapHeadings(lightwave::Motion& motion)
+void unwrapHeadings(Motion& motion)
 {
     for (size_t i = 1; i < motion.size(); ++i) {
         while (motion[i].heading - motion[i - 1].heading > 180.0)
@@ -104,9 +105,9 @@ std::shared_ptr<const Mesh> skyMesh()
     return mesh;
 }
 
-lightwave::Surface skySurface()
+Surface skySurface()
 {
-    return texturedSurface("Sky", lightwave::Projection::Spherical, "nebula.jpg", lightwave::textureAxisX, 1.0);
+    return texturedSurface("Sky", Projection::Spherical, "nebula.jpg", textureAxisX, 1.0);
 }
 
 } // namespace showmaker

@@ -21,7 +21,7 @@ namespace showmaker {
 class ContentBuilder {
 public:
     // An object file; a second object of the same name is taken to be the same and not added.
-    void object(const std::string& name, std::shared_ptr<const Mesh> mesh, const lightwave::Surface& surface);
+    void object(const std::string& name, std::shared_ptr<const Mesh> mesh, const Surface& surface);
     void scene(const std::string& name, lightwave::Scene description);
     // A JPEG picture drawn when the file is written; added once per name.
     void picture(const std::string& name, std::function<Image()> draw, int quality = 92);
@@ -39,20 +39,19 @@ private:
 // A file name as the scenes and objects name it: data\name.
 std::string dataPath(const std::string& name);
 
-lightwave::Surface plainSurface(const char* name, uint8_t r, uint8_t g, uint8_t b);
+Surface plainSurface(const char* name, uint8_t r, uint8_t g, uint8_t b);
 // A white surface with a colour texture from data\<image>, projected along `axis` over `size`.
-lightwave::Surface texturedSurface(const char* name, lightwave::Projection map, const char* image, uint16_t axis,
-                                   double size);
+Surface texturedSurface(const char* name, Projection map, const char* image, uint16_t axis, double size);
 
 // An object that stands still at the origin (its points are placed in the file).
-lightwave::ObjectItem still(const std::string& objectName);
+ObjectItem still(const std::string& objectName);
 
 // Headings of a sequence of keys made continuous, so that interpolation never swings the long
 // way round between two keys.
-void unwrapHeadings(lightwave::Motion& motion);
+void unwrapHeadings(Motion& motion);
 
 // The nebula sky: a sphere seen from inside, far around a scene.
 std::shared_ptr<const Mesh> skyMesh();
-lightwave::Surface skySurface();
+Surface skySurface();
 
 } // namespace showmaker

@@ -173,9 +173,9 @@ const MainMeshes& mainMeshes()
     return meshes;
 }
 
-lightwave::Motion mainCamera()
+Motion mainCamera()
 {
-    lightwave::Motion camera = sampledMotion(kMainLastFrame, 10, [](double frame) {
+    Motion camera = sampledMotion(kMainLastFrame, 10, [](double frame) {
         const double s = frame / kMainLastFrame;
         const PathFrame here = loopFrame(s);
         const Vec3 eye = here.place({0.6 * std::sin(kTau * s * 7.0), kEyeHeight + 0.3 * std::sin(kTau * s * 5.0), 0.0});
@@ -184,7 +184,7 @@ lightwave::Motion mainCamera()
         // Lean into the bends.
         const double turn = headingOf(loopFrame(s + 0.01).forward) - headingOf(loopFrame(s - 0.01).forward);
         const double wrapped = std::remainder(turn, 360.0);
-        lightwave::Key key;
+        Key key;
         key.position = eye;
         key.heading = headingOf(look);
         key.pitch = pitchOf(look);
@@ -196,11 +196,11 @@ lightwave::Motion mainCamera()
 }
 
 // A light that runs along the loop `lead` ahead of the camera, swaying from side to side.
-lightwave::Motion runnerMotion(double lead, double sway, double height)
+Motion runnerMotion(double lead, double sway, double height)
 {
     return sampledMotion(kMainLastFrame, 10, [=](double frame) {
         const double s = frame / kMainLastFrame + lead;
-        lightwave::Key key;
+        Key key;
         key.position = loopFrame(s).place({sway * std::sin(kTau * s * 13.0), height + 0.8 * std::sin(kTau * s * 9.0), 0.0});
         return key;
     });
@@ -213,31 +213,31 @@ lightwave::Scene mainScene(ContentBuilder& content, MainVariant variant)
     const MainMeshes& m = mainMeshes();
     const bool fog = variant != MainVariant::A;
 
-    lightwave::Surface floor = texturedSurface("Floor", lightwave::Projection::Planar, "tiles.jpg", lightwave::textureAxisY, 3.0);
-    lightwave::Surface wallsX = texturedSurface("WallsX", lightwave::Projection::Planar, "panel.jpg", lightwave::textureAxisX, 4.0);
-    lightwave::Surface wallsZ = texturedSurface("WallsZ", lightwave::Projection::Planar, "panel.jpg", lightwave::textureAxisZ, 4.0);
-    lightwave::Surface roof = texturedSurface("Roof", lightwave::Projection::Planar, "panel.jpg", lightwave::textureAxisY, 3.0);
-    lightwave::Surface crates = texturedSurface("Crates", lightwave::Projection::Cubic, "panel.jpg", lightwave::textureAxisX, 2.0);
-    lightwave::Surface gates = plainSurface("Chrome", 190, 200, 225);
+    Surface floor = texturedSurface("Floor", Projection::Planar, "tiles.jpg", textureAxisY, 3.0);
+    Surface wallsX = texturedSurface("WallsX", Projection::Planar, "panel.jpg", textureAxisX, 4.0);
+    Surface wallsZ = texturedSurface("WallsZ", Projection::Planar, "panel.jpg", textureAxisZ, 4.0);
+    Surface roof = texturedSurface("Roof", Projection::Planar, "panel.jpg", textureAxisY, 3.0);
+    Surface crates = texturedSurface("Crates", Projection::Cubic, "panel.jpg", textureAxisX, 2.0);
+    Surface gates = plainSurface("Chrome", 190, 200, 225);
     gates.smoothing = true;
-    lightwave::Surface pillars = plainSurface("Stone", 170, 150, 130);
-    lightwave::Surface rock = texturedSurface("Rock", lightwave::Projection::Planar, "rock.jpg", lightwave::textureAxisX, 6.0);
-    lightwave::Surface land = plainSurface("Land", 90, 150, 90);
+    Surface pillars = plainSurface("Stone", 170, 150, 130);
+    Surface rock = texturedSurface("Rock", Projection::Planar, "rock.jpg", textureAxisX, 6.0);
+    Surface land = plainSurface("Land", 90, 150, 90);
     land.smoothing = true;
-    lightwave::Surface landWire = plainSurface("LandWire", 60, 200, 255);
+    Surface landWire = plainSurface("LandWire", 60, 200, 255);
     landWire.outline = true;
-    lightwave::Surface glass = texturedSurface("Glass", lightwave::Projection::Cubic, "glass.jpg", lightwave::textureAxisX, 2.0);
+    Surface glass = texturedSurface("Glass", Projection::Cubic, "glass.jpg", textureAxisX, 2.0);
     glass.transparency = 150;
-    lightwave::Surface glassWire = glass;
+    Surface glassWire = glass;
     glassWire.name = "GlassWire";
     glassWire.outline = true;
-    lightwave::Surface cage = plainSurface("Cage", 120, 255, 160);
+    Surface cage = plainSurface("Cage", 120, 255, 160);
     cage.outline = true;
-    lightwave::Surface energy = plainSurface("Energy", 80, 220, 255);
+    Surface energy = plainSurface("Energy", 80, 220, 255);
     energy.transparency = 170;
     energy.outline = true;
-    lightwave::Surface planet = texturedSurface("Planet", lightwave::Projection::Spherical, "planet.jpg", lightwave::textureAxisX, 1.0);
-    lightwave::Surface smoothPlanet = planet;
+    Surface planet = texturedSurface("Planet", Projection::Spherical, "planet.jpg", textureAxisX, 1.0);
+    Surface smoothPlanet = planet;
     smoothPlanet.name = "SmoothPlanet";
     smoothPlanet.smoothing = true;
 
@@ -246,8 +246,8 @@ lightwave::Scene mainScene(ContentBuilder& content, MainVariant variant)
     // surface the timeline turns the texture of (the first object named Rock is the one turned).
     const bool rocky = variant == MainVariant::B;
     if (rocky) {
-        wallsX = texturedSurface("RockWalls", lightwave::Projection::Planar, "rock.jpg", lightwave::textureAxisX, 6.0);
-        wallsZ = texturedSurface("Rock", lightwave::Projection::Planar, "rock.jpg", lightwave::textureAxisZ, 6.0);
+        wallsX = texturedSurface("RockWalls", Projection::Planar, "rock.jpg", textureAxisX, 6.0);
+        wallsZ = texturedSurface("Rock", Projection::Planar, "rock.jpg", textureAxisZ, 6.0);
     }
     const std::string wallsXName = rocky ? "rockwallsx" : "wallsx";
     const std::string wallsZName = rocky ? "rockwallsz" : "wallsz";
@@ -286,7 +286,7 @@ lightwave::Scene mainScene(ContentBuilder& content, MainVariant variant)
         const Vec3 centre = planetPlace(i);
         const double turns = (i + 1) * 2.0;
         scene.objects.push_back({dataPath(name + ".lwo"), sampledMotion(kMainLastFrame, 10, [=](double frame) {
-                                     lightwave::Key key;
+                                     Key key;
                                      const double t = frame / kMainLastFrame;
                                      key.position = centre + Vec3{0.0, 1.5 * std::sin(kTau * t * (4 + i)), 0.0};
                                      key.pitch = 360.0 * turns * t;
@@ -298,14 +298,14 @@ lightwave::Scene mainScene(ContentBuilder& content, MainVariant variant)
     scene.ambient = {255, 255, 255};
     scene.ambientIntensity = 0.22;
 
-    lightwave::LightItem sun;
+    LightItem sun;
     sun.name = "Sun";
     sun.motion = stillMotion({40.0, 140.0, -60.0});
     sun.color = {255, 240, 215};
     sun.intensity = fog ? 0.55 : 0.7;
     scene.lights.push_back(sun);
 
-    lightwave::LightItem runner;
+    LightItem runner;
     runner.name = "Runner";
     runner.motion = runnerMotion(0.014, 1.5, 3.0);
     runner.color = {90, 200, 255};
@@ -314,7 +314,7 @@ lightwave::Scene mainScene(ContentBuilder& content, MainVariant variant)
     runner.flare = (variant == MainVariant::B || variant == MainVariant::D) ? 0.35 : 0.0;
     scene.lights.push_back(runner);
 
-    lightwave::LightItem chaser;
+    LightItem chaser;
     chaser.name = "Chaser";
     chaser.motion = runnerMotion(0.035, 2.0, 2.5);
     chaser.color = {255, 150, 60};
@@ -323,10 +323,10 @@ lightwave::Scene mainScene(ContentBuilder& content, MainVariant variant)
     chaser.flare = fog ? 0.3 : 0.0;
     scene.lights.push_back(chaser);
 
-    lightwave::LightItem beacon;
+    LightItem beacon;
     beacon.name = "Beacon";
     beacon.motion = sampledMotion(kMainLastFrame, 10, [](double frame) {
-        lightwave::Key key;
+        Key key;
         const double a = kTau * frame / 125.0;
         key.position = loopFrame(0.7).place({12.0 * std::cos(a), 14.0, 12.0 * std::sin(a)});
         return key;
@@ -337,10 +337,10 @@ lightwave::Scene mainScene(ContentBuilder& content, MainVariant variant)
     beacon.flare = (variant == MainVariant::B || variant == MainVariant::D) ? 0.8 : 0.0;
     scene.lights.push_back(beacon);
 
-    lightwave::LightItem sweeper;
+    LightItem sweeper;
     sweeper.name = "Sweeper";
     sweeper.motion = sampledMotion(kMainLastFrame, 10, [](double frame) {
-        lightwave::Key key;
+        Key key;
         const double a = kTau * frame / 100.0;
         key.position = loopFrame(0.3 + 0.08 * std::sin(kTau * frame / kMainLastFrame)).place({9.0 * std::cos(a), 5.0, 9.0 * std::sin(a)});
         return key;

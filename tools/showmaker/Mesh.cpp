@@ -34,7 +34,7 @@ void Mesh::append(const Mesh& other, Vec3 offset)
     }
 }
 
-lightwave::Object meshObject(const Mesh& mesh, const lightwave::Surface& surface)
+lightwave::Object meshObject(const Mesh& mesh, const Surface& surface)
 {
     assert(mesh.points.size() <= lightwave::maxPointsBeforeSurfaces);
     lightwave::Object object;

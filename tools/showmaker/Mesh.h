@@ -3,14 +3,12 @@
 // from the viewer) and polygons as lists of point indices. Polygons are wound clockwise as seen
 // from the side they face, the LightWave convention.
 
-#include "lightwave/Object.h"
+#include "tools/showmaker/LightWaveTerms.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace showmaker {
-
-using Vec3 = lightwave::Vector;
 
 struct Mesh {
     std::vector<Vec3> points;
@@ -27,6 +25,6 @@ struct Mesh {
 // The mesh as a LightWave object of the one surface, its surfaces written after its polygons as
 // in every object of the show. The mesh must have at most lightwave::maxPointsBeforeSurfaces
 // points and every polygon 1 to 1023 points.
-lightwave::Object meshObject(const Mesh& mesh, const lightwave::Surface& surface);
+lightwave::Object meshObject(const Mesh& mesh, const Surface& surface);
 
 } // namespace showmaker

@@ -21,11 +21,11 @@ constexpr int kOrbLastFrame = 360;
 
 lightwave::Scene orbScene(ContentBuilder& content)
 {
-    lightwave::Surface core = texturedSurface("OrbCore", lightwave::Projection::Spherical, "planet.jpg", lightwave::textureAxisX, 1.0);
+    Surface core = texturedSurface("OrbCore", Projection::Spherical, "planet.jpg", textureAxisX, 1.0);
     core.smoothing = true;
-    lightwave::Surface ring = plainSurface("OrbRing", 120, 220, 255);
+    Surface ring = plainSurface("OrbRing", 120, 220, 255);
     ring.outline = true;
-    lightwave::Surface shell = plainSurface("OrbShell", 150, 60, 25);
+    Surface shell = plainSurface("OrbShell", 150, 60, 25);
     shell.outline = true;
     shell.transparency = 220;
     content.object("orbcore.lwo", std::make_shared<Mesh>(sphere(2.0, 32, 16)), core);
@@ -36,7 +36,7 @@ lightwave::Scene orbScene(ContentBuilder& content)
     scene.lastFrame = kOrbLastFrame;
     const auto spin = [](double pitchTurns, double headingTurns, double bank) {
         return sampledMotion(kOrbLastFrame, 10, [=](double frame) {
-            lightwave::Key key;
+            Key key;
             const double t = frame / kOrbLastFrame;
             key.pitch = 360.0 * pitchTurns * t;
             key.heading = 360.0 * headingTurns * t;
@@ -55,7 +55,7 @@ lightwave::Scene orbScene(ContentBuilder& content)
         content.object(name + ".lwo", std::make_shared<Mesh>(sphere(0.35 + 0.1 * i, 10, 6)),
                        plainSurface(moonSurfaces[i], moonColours[i][0], moonColours[i][1], moonColours[i][2]));
         scene.objects.push_back({dataPath(name + ".lwo"), sampledMotion(kOrbLastFrame, 5, [i](double frame) {
-                                     lightwave::Key key;
+                                     Key key;
                                      const double a = kTau * (frame / kOrbLastFrame) * (i + 1) + i * 2.1;
                                      const double tilt = 0.4 * (i - 1);
                                      const double r = 5.4 + 0.35 * i;
@@ -67,20 +67,20 @@ lightwave::Scene orbScene(ContentBuilder& content)
     scene.ambientIntensity = 0.15;
     // The key light circles with the camera, a little ahead of it, so the planet's day side faces
     // the view.
-    lightwave::LightItem sun;
+    LightItem sun;
     sun.name = "Key";
     sun.motion = sampledMotion(kOrbLastFrame, 10, [](double frame) {
         const double a = kTau * frame / kOrbLastFrame + 0.7;
-        lightwave::Key key;
+        Key key;
         key.position = {20.0 * std::sin(a), 10.0, -20.0 * std::cos(a)};
         return key;
     });
     sun.intensity = 0.9;
     scene.lights.push_back(sun);
-    lightwave::LightItem ember;
+    LightItem ember;
     ember.name = "Ember";
     ember.motion = sampledMotion(kOrbLastFrame, 10, [](double frame) {
-        lightwave::Key key;
+        Key key;
         const double a = -kTau * frame / kOrbLastFrame * 2.0;
         key.position = {7.0 * std::cos(a), 2.0, 7.0 * std::sin(a)};
         return key;
@@ -92,7 +92,7 @@ lightwave::Scene orbScene(ContentBuilder& content)
 
     scene.camera = sampledMotion(kOrbLastFrame, 10, [](double frame) {
         const double a = kTau * frame / kOrbLastFrame;
-        lightwave::Key key;
+        Key key;
         key.position = {11.5 * std::sin(a), 3.5 * std::sin(2.0 * a), -11.5 * std::cos(a)};
         const Vec3 look = key.position * -1.0;
         key.heading = headingOf(look);

@@ -91,9 +91,9 @@ Mesh placed(const Mesh& mesh, const PathFrame& frame)
     return moved;
 }
 
-lightwave::Motion stillMotion(Vec3 position, double heading, double pitch, double bank)
+Motion stillMotion(Vec3 position, double heading, double pitch, double bank)
 {
-    lightwave::Key key;
+    Key key;
     key.position = position;
     key.heading = heading;
     key.pitch = pitch;
@@ -101,16 +101,16 @@ lightwave::Motion stillMotion(Vec3 position, double heading, double pitch, doubl
     return {key};
 }
 
-lightwave::Motion sampledMotion(int lastFrame, int step, const std::function<lightwave::Key(double frame)>& at)
+Motion sampledMotion(int lastFrame, int step, const std::function<Key(double frame)>& at)
 {
-    lightwave::Motion motion;
+    Motion motion;
     for (int frame = 0; frame <= lastFrame; frame += step) {
-        lightwave::Key key = at(frame);
+        Key key = at(frame);
         key.frame = frame;
         motion.push_back(key);
     }
     if (motion.back().frame != lastFrame) {
-        lightwave::Key key = at(lastFrame);
+        Key key = at(lastFrame);
         key.frame = lastFrame;
         motion.push_back(key);
     }

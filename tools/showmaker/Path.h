@@ -5,7 +5,7 @@
 // from 0 to 1 runs once around it. A frame on the path has its origin on the path (floor level),
 // its forward axis along the path, its right axis level and its up axis completing them.
 
-#include "lightwave/LwsWriter.h"
+#include "tools/showmaker/LightWaveTerms.h"
 #include "tools/showmaker/Mesh.h"
 
 #include <functional>
@@ -39,10 +39,10 @@ Mesh sweep(const std::vector<Vec3>& section, bool closed, double s0, double s1, 
 Mesh placed(const Mesh& mesh, const PathFrame& frame);
 
 // A still item's single key at frame 0.
-lightwave::Motion stillMotion(Vec3 position = {}, double heading = 0.0, double pitch = 0.0, double bank = 0.0);
+Motion stillMotion(Vec3 position = {}, double heading = 0.0, double pitch = 0.0, double bank = 0.0);
 
 // Keys every `step` frames from 0 to lastFrame (both included) from a function of the frame.
-lightwave::Motion sampledMotion(int lastFrame, int step, const std::function<lightwave::Key(double frame)>& at);
+Motion sampledMotion(int lastFrame, int step, const std::function<Key(double frame)>& at);
 
 // Heading and pitch (degrees) that look along a direction, LightWave style: heading 0 looks
 // along +z and grows towards +x; positive pitch looks down.

@@ -12,7 +12,7 @@ lightwave::Scene blackScene()
 {
     lightwave::Scene scene;
     scene.lastFrame = 100;
-    lightwave::LightItem light;
+    LightItem light;
     light.motion = stillMotion({0.0, 10.0, -10.0});
     scene.lights.push_back(light);
     scene.camera = stillMotion({0.0, 0.0, -10.0});

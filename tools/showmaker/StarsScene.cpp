@@ -44,10 +44,10 @@ Mesh starField(int count, uint32_t seed)
 
 lightwave::Scene starsScene(ContentBuilder& content)
 {
-    lightwave::Surface white = plainSurface("StarsWhite", 235, 240, 255);
-    lightwave::Surface warm = plainSurface("StarsWarm", 255, 220, 170);
-    lightwave::Surface giant = texturedSurface("Giant", lightwave::Projection::Spherical, "planet.jpg", lightwave::textureAxisX, 1.0);
-    lightwave::Surface rings = plainSurface("Rings", 220, 190, 150);
+    Surface white = plainSurface("StarsWhite", 235, 240, 255);
+    Surface warm = plainSurface("StarsWarm", 255, 220, 170);
+    Surface giant = texturedSurface("Giant", Projection::Spherical, "planet.jpg", textureAxisX, 1.0);
+    Surface rings = plainSurface("Rings", 220, 190, 150);
     rings.transparency = 110;
     content.object("sky.lwo", skyMesh(), skySurface());
     content.object("starswhite.lwo", std::make_shared<Mesh>(starField(1100, 7)), white);
@@ -67,14 +67,14 @@ lightwave::Scene starsScene(ContentBuilder& content)
     const Vec3 giantAt{70.0, -18.0, 170.0};
     scene.objects = {still("sky"), still("starswhite"), still("starswarm")};
     scene.objects.push_back({dataPath("giant.lwo"), sampledMotion(kStarsLastFrame, 20, [=](double frame) {
-                                 lightwave::Key key;
+                                 Key key;
                                  key.position = giantAt;
                                  key.pitch = -frame * 0.5;
                                  key.bank = 20.0;
                                  return key;
                              })});
     scene.objects.push_back({dataPath("rings.lwo"), sampledMotion(kStarsLastFrame, 20, [=](double frame) {
-                                 lightwave::Key key;
+                                 Key key;
                                  key.position = giantAt;
                                  key.pitch = 75.0;
                                  key.heading = 20.0 + frame * 0.05;
@@ -84,12 +84,12 @@ lightwave::Scene starsScene(ContentBuilder& content)
     scene.ambient = {255, 255, 255};
     scene.ambientIntensity = 0.2;
 
-    lightwave::LightItem fill;
+    LightItem fill;
     fill.name = "Fill"; // at the middle of the field: lights the sky and the stars' faces fully
     fill.motion = stillMotion();
     fill.intensity = 0.85;
     scene.lights.push_back(fill);
-    lightwave::LightItem sun;
+    LightItem sun;
     sun.name = "Sun";
     sun.motion = stillMotion({-70.0, 45.0, 230.0});
     sun.color = {255, 225, 180};
@@ -99,7 +99,7 @@ lightwave::Scene starsScene(ContentBuilder& content)
 
     scene.camera = sampledMotion(kStarsLastFrame, 10, [](double frame) {
         const double t = frame / kStarsLastFrame;
-        lightwave::Key key;
+        Key key;
         key.position = {6.0 * std::sin(kTau * t * 0.5), 3.0 * t, -40.0 + 110.0 * t};
         key.heading = 2.0 + 22.0 * t;
         key.pitch = 3.0 - 4.0 * t;

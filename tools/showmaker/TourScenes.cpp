@@ -16,9 +16,9 @@ constexpr double kTau = 2.0 * std::numbers::pi;
 constexpr int kTourLastFrame = 360;
 
 // A camera key at `position` looking at `target`.
-lightwave::Key lookingAt(Vec3 position, Vec3 target)
+Key lookingAt(Vec3 position, Vec3 target)
 {
-    lightwave::Key key;
+    Key key;
     key.position = position;
     key.heading = headingOf(target - position);
     key.pitch = pitchOf(target - position);
@@ -26,9 +26,9 @@ lightwave::Key lookingAt(Vec3 position, Vec3 target)
 }
 
 // Keys every 10 frames over the loop, from a function of the loop's fraction (0 to 1).
-lightwave::Motion looped(const std::function<lightwave::Key(double t)>& at)
+Motion looped(const std::function<Key(double t)>& at)
 {
-    lightwave::Motion motion = sampledMotion(kTourLastFrame, 10, [&](double frame) { return at(frame / kTourLastFrame); });
+    Motion motion = sampledMotion(kTourLastFrame, 10, [&](double frame) { return at(frame / kTourLastFrame); });
     unwrapHeadings(motion);
     return motion;
 }
@@ -40,13 +40,13 @@ lightwave::Motion looped(const std::function<lightwave::Key(double t)>& at)
 lightwave::Scene hallScene(ContentBuilder& content, HallMotion motion)
 {
     const bool swoop = motion == HallMotion::Swoop;
-    lightwave::Surface room = texturedSurface("Tiles", lightwave::Projection::Cubic, "tiles.jpg", lightwave::textureAxisY, 8.0);
-    lightwave::Surface screen = texturedSurface("Screen", lightwave::Projection::Planar, "glass.jpg", lightwave::textureAxisZ, 4.0);
-    lightwave::Surface crate = plainSurface("Crate", 255, 140, 40);
-    lightwave::Surface ring = plainSurface("Ring", 120, 230, 255);
+    Surface room = texturedSurface("Tiles", Projection::Cubic, "tiles.jpg", textureAxisY, 8.0);
+    Surface screen = texturedSurface("Screen", Projection::Planar, "glass.jpg", textureAxisZ, 4.0);
+    Surface crate = plainSurface("Crate", 255, 140, 40);
+    Surface ring = plainSurface("Ring", 120, 230, 255);
     ring.outline = true;
     // Transparent and outlined: the one group that hidetranspinfog changes.
-    lightwave::Surface glass = plainSurface("Glass", 140, 220, 255);
+    Surface glass = plainSurface("Glass", 140, 220, 255);
     glass.outline = true;
     glass.transparency = 150;
     content.object("hallroom.lwo", std::make_shared<Mesh>(box({40.0, 14.0, 40.0}, true)), room);
@@ -59,13 +59,13 @@ lightwave::Scene hallScene(ContentBuilder& content, HallMotion motion)
     scene.lastFrame = kTourLastFrame;
     scene.objects.push_back({dataPath("hallroom.lwo"), stillMotion()});
     scene.objects.push_back({dataPath("hallscreen.lwo"), looped([](double t) {
-                                 lightwave::Key key;
+                                 Key key;
                                  key.position = {0.0, 4.2, 0.0};
                                  key.heading = 360.0 * t;
                                  return key;
                              })});
     scene.objects.push_back({dataPath("hallcrate.lwo"), looped([swoop](double t) {
-                                 lightwave::Key key;
+                                 Key key;
                                  const double rise = swoop ? 2.5 + 2.0 * std::sin(kTau * t * 2.0) : 0.0;
                                  key.position = {0.0, -5.8 + rise, 0.0};
                                  key.heading = 360.0 * t * (swoop ? 4.0 : 1.0);
@@ -73,14 +73,14 @@ lightwave::Scene hallScene(ContentBuilder& content, HallMotion motion)
                                  return key;
                              })});
     scene.objects.push_back({dataPath("hallring.lwo"), looped([swoop](double t) {
-                                 lightwave::Key key;
+                                 Key key;
                                  key.position = {0.0, swoop ? -2.0 : -5.8, 0.0};
                                  key.pitch = 360.0 * t * (swoop ? -3.0 : 1.0);
                                  key.heading = 30.0;
                                  return key;
                              })});
     scene.objects.push_back({dataPath("hallglass.lwo"), looped([](double t) {
-                                 lightwave::Key key;
+                                 Key key;
                                  // Around the crate, inside both of the camera's paths.
                                  const double a = -kTau * t * 2.0;
                                  key.position = {4.2 * std::cos(a), -3.5 + 0.6 * std::sin(kTau * t * 3.0), 4.2 * std::sin(a)};
@@ -88,15 +88,15 @@ lightwave::Scene hallScene(ContentBuilder& content, HallMotion motion)
                              })});
 
     scene.ambientIntensity = 0.25;
-    lightwave::LightItem key;
+    LightItem key;
     key.name = "Key";
     key.motion = stillMotion({12.0, 6.0, -12.0});
     key.intensity = 0.9;
     scene.lights.push_back(key);
-    lightwave::LightItem beacon;
+    LightItem beacon;
     beacon.name = "Beacon";
     beacon.motion = looped([](double t) {
-        lightwave::Key k;
+        Key k;
         k.position = {8.0 * std::sin(kTau * t * 2.0), 5.0, 8.0 * std::cos(kTau * t * 2.0)};
         return k;
     });
@@ -120,25 +120,25 @@ lightwave::Scene hallScene(ContentBuilder& content, HallMotion motion)
 
 lightwave::Scene gyroScene(ContentBuilder& content)
 {
-    lightwave::Surface core = texturedSurface("GyroCore", lightwave::Projection::Spherical, "planet.jpg", lightwave::textureAxisX, 1.0);
+    Surface core = texturedSurface("GyroCore", Projection::Spherical, "planet.jpg", textureAxisX, 1.0);
     core.smoothing = true;
     content.object("gyrocore.lwo", std::make_shared<Mesh>(sphere(2.0, 24, 12)), core);
     const uint8_t colours[3][3] = {{255, 200, 90}, {120, 220, 255}, {255, 110, 160}};
     lightwave::Scene scene;
     scene.lastFrame = kTourLastFrame;
     scene.objects.push_back({dataPath("gyrocore.lwo"), looped([](double t) {
-                                 lightwave::Key key;
+                                 Key key;
                                  key.heading = 360.0 * t;
                                  return key;
                              })});
     for (int i = 0; i < 3; ++i) {
         const std::string name = "gyroring" + std::to_string(i + 1);
-        lightwave::Surface ring = plainSurface(("GyroRing" + std::to_string(i + 1)).c_str(), colours[i][0], colours[i][1], colours[i][2]);
+        Surface ring = plainSurface(("GyroRing" + std::to_string(i + 1)).c_str(), colours[i][0], colours[i][1], colours[i][2]);
         ring.outline = true;
         content.object(name + ".lwo", std::make_shared<Mesh>(torus(3.0 + 0.7 * i, 0.12, 40, 4)), ring);
         // Each ring turns about its own axis, a whole number of times a loop.
         scene.objects.push_back({dataPath(name + ".lwo"), looped([i](double t) {
-                                     lightwave::Key key;
+                                     Key key;
                                      const double turn = 360.0 * t * (i + 1) * (i % 2 ? -1.0 : 1.0);
                                      key.pitch = i == 0 ? turn : 90.0;
                                      key.heading = i == 1 ? turn : 0.0;
@@ -147,11 +147,11 @@ lightwave::Scene gyroScene(ContentBuilder& content)
                                  })});
     }
     scene.ambientIntensity = 0.2;
-    lightwave::LightItem sun;
+    LightItem sun;
     sun.name = "Sun";
     sun.motion = stillMotion({10.0, 8.0, -12.0});
     scene.lights.push_back(sun);
-    lightwave::LightItem glow;
+    LightItem glow;
     glow.name = "Glow";
     glow.motion = stillMotion({-8.0, -4.0, -6.0});
     glow.color = {90, 140, 255};
