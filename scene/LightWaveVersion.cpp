@@ -46,11 +46,8 @@ std::optional<std::string> refusedObjectForm(std::string_view bytes)
     if (bytes.size() < 12 || bytes.substr(0, 4) != "FORM")
         return std::nullopt;
     const std::string_view type = bytes.substr(8, 4);
-    if (type == "LWO2")
-        return "an LWO2 object (LightWave 6 to 2015): this player reads LWOB objects; " +
-               std::string(convertHint);
     if (type == "LWO3")
-        return "an LWO3 object (LightWave 2015 and later): this player reads LWOB objects; " +
+        return "an LWO3 object (LightWave 2015 and later): this player reads LWOB and LWO2 objects; " +
                std::string(convertHint);
     return std::nullopt;
 }

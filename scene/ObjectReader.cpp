@@ -13,6 +13,7 @@
 
 #include "platform/system/Path.h"
 #include "scene/LightWaveVersion.h"
+#include "scene/Lwo2Object.h"
 #include "scene/ReaderSupport.h"
 #include "scene/TextureMap.h"
 
@@ -370,6 +371,14 @@ bool readObject(SceneObject& object, const char* path, std::string* failure)
     std::string bytes;
     if (!readObjectFile(path, bytes, failure))
         return false;
+    if (isLwo2(bytes)) {
+        Lwo2Object lwo2;
+        std::string reason;
+        if (!readLwo2(bytes, lwo2, reason))
+            return refuseFile(failure, path, reason);
+        loadLwo2Object(object, lwo2);
+        return true;
+    }
     const Bytes file(bytes);
 
     std::string reason;
@@ -422,8 +431,18 @@ bool readSurfaceFlags(SceneObject& object, const char* path, std::string* failur
     std::string bytes;
     if (!readObjectFile(path, bytes, failure))
         return false;
-    FirstSurface surface;
     std::string reason;
+    if (isLwo2(bytes)) {
+        Lwo2Object lwo2;
+        if (!readLwo2(bytes, lwo2, reason))
+            return refuseFile(failure, path, reason);
+        const Lwo2Surface first = lwo2.surfaces.empty() ? Lwo2Surface{} : lwo2.surfaces.front();
+        object.smoothing = first.smoothing;
+        object.outline = false;
+        object.transparency = first.transparency;
+        return true;
+    }
+    FirstSurface surface;
     if (!readFirstSurface(Bytes(bytes), surface, reason))
         return refuseFile(failure, path, reason);
     object.smoothing = surface.smoothing;

@@ -257,11 +257,8 @@ TEST(ObjectReader, RefusesFilesItCannotUse)
         {"CTEX cut short", lwob({points, names, polygons, surface}) + "CTEX" + be16(60) + "Plan",
          "CTEX"},
         {"empty file", "", "the file is empty: not a LightWave object"},
-        {"an LWO2 object",
-         "FORM" + be32(4 + 14 + 20) + "LWO2" + chunk("TAGS", name("Default")) + pnts({{0, 0, 0}}).substr(0, 20),
-         "an LWO2 object (LightWave 6 to 2015): this player reads LWOB objects; convert it with sarvelin-convert"},
         {"an LWO3 object", "FORM" + be32(4) + "LWO3",
-         "an LWO3 object (LightWave 2015 and later): this player reads LWOB objects; convert it with "
+         "an LWO3 object (LightWave 2015 and later): this player reads LWOB and LWO2 objects; convert it with "
          "sarvelin-convert"},
     };
     for (const Case& c : cases) {

@@ -473,16 +473,15 @@ TEST(SceneReader, RefusesFilesThatEndEarlyOrLie)
 
 // Scenes of later LightWave versions name their objects and write their motion otherwise; read as
 // words they would make an empty scene. Both readers refuse them by their header, and a scene that
-// names an object of a later version is refused with the object's reason.
+// names an object of a version the player does not read is refused with the object's reason.
 TEST(SceneReader, ScenesAndObjectsOfLaterVersionsAreRefusedAsWhatTheyAre)
 {
     SceneFolder files;
     const std::string newer = "LWSC\n3\n\nFirstFrame 1\nLastFrame 60\n\n"
                               "LoadObjectLayer 1 " + files.plain + "\nObjectMotion\nNumChannels 9\n";
-    const std::string lwo2 =
-        files.folder.write("Objects/New.lwo", "FORM" + be32(16) + "LWO2" + chunk("TAGS", name("S")));
+    const std::string lwo3 = files.folder.write("Objects/New.lwo", "FORM" + be32(4) + "LWO3");
     SceneDescription naming;
-    naming.objects = {{lwo2}};
+    naming.objects = {{lwo3}};
     const struct {
         const char* shows;
         std::string text;
@@ -491,13 +490,13 @@ TEST(SceneReader, ScenesAndObjectsOfLaterVersionsAreRefusedAsWhatTheyAre)
         {"LWSC 3", newer, "LWSC 3: this player reads LWSC 1 scenes; convert it with sarvelin-convert"},
         {"LWSC 5", "LWSC\r\n5\r\n", "LWSC 5: this player reads LWSC 1 scenes; convert it with sarvelin-convert"},
         {"LWSC 2", "LWSC 2 LastFrame 60", "LWSC 2: this player reads LWSC 1 scenes; convert it with sarvelin-convert"},
-        {"an LWSC 1 scene naming an LWO2 object", sceneText(naming), ""},
+        {"an LWSC 1 scene naming an LWO3 object", sceneText(naming), ""},
     };
     for (const auto& c : cases) {
         const std::string path = files.writeText(c.text);
         const std::string expected =
-            c.failure.empty() ? lwo2 + ": an LWO2 object (LightWave 6 to 2015): this player reads LWOB objects; "
-                                       "convert it with sarvelin-convert"
+            c.failure.empty() ? lwo3 + ": an LWO3 object (LightWave 2015 and later): this player reads LWOB and "
+                                       "LWO2 objects; convert it with sarvelin-convert"
                               : path + ": " + c.failure;
         for (bool keysOnly : {false, true}) {
             Read read = readFile(path, keysOnly);

@@ -1,6 +1,7 @@
 #include "tools/check/LightWaveCheck.h"
 
 #include "scene/LightWaveVersion.h"
+#include "scene/Lwo2Reader.h"
 #include "tools/check/FileLookup.h"
 
 #include <algorithm>
@@ -219,6 +220,39 @@ PolygonCounts countPolygons(const Chunks& file, size_t chunk)
 
 }  // namespace
 
+void LightWaveCheck::checkLwo2Object(const std::string& path, const std::string& bytes, ObjectFacts& facts)
+{
+    Lwo2Object object;
+    std::string reason;
+    // A file the player's reader refuses is reported by the loading, in the reader's own words.
+    if (!readLwo2(bytes, object, reason))
+        return;
+    if (!object.surfaces.empty()) {
+        const std::string& name = object.surfaces.front().name;
+        facts.surface = name.substr(0, name.find_first_of(" \t\r\n"));
+    }
+    for (const std::array<float, 3>& p : object.points)
+        facts.radius = std::max(facts.radius, std::hypot(double(p[0]), double(p[1]), double(p[2])));
+    if (object.skippedPolygons > 0)
+        findings_.warning(path, 0, "POLS: " + std::to_string(object.skippedPolygons) +
+                                       (object.skippedPolygons == 1 ? " polygon is" : " polygons are") +
+                                       " not a face (a curve, patch, metaball or bone) and is not drawn");
+    for (const Lwo2Surface& surface : object.surfaces) {
+        if (!surface.textured)
+            continue;
+        const auto clip = object.clips.find(surface.texture.clip);
+        const std::string image = clip == object.clips.end() ? std::string() : clip->second;
+        const FileLookup lookup = lookUpFile(image);
+        if (clip == object.clips.end())
+            findings_.warning(path, 0, "surface " + surface.name + ": its image names no still image (CLIP " +
+                                           std::to_string(surface.texture.clip) + "); it is drawn without it");
+        else if (lookup.state == FileLookup::Missing)
+            findings_.warning(path, 0, "CLIP: the texture image " + image + ": " + lookup.problem +
+                                           "; the object is drawn without its texture");
+        break;  // the object is drawn with the first surface's image only
+    }
+}
+
 const LightWaveCheck::ObjectFacts& LightWaveCheck::checkObject(const std::string& path, bool keysOnly)
 {
     ObjectFacts& facts = objects_[path];
@@ -228,6 +262,10 @@ const LightWaveCheck::ObjectFacts& LightWaveCheck::checkObject(const std::string
     // An object of a later LightWave version is refused by the player's reader, in its own words.
     if (!readFile(path, bytes) || refusedObjectForm(bytes))
         return facts;
+    if (isLwo2(bytes)) {
+        checkLwo2Object(path, bytes, facts);
+        return facts;
+    }
     const Chunks file(bytes);
 
     if (const auto srfs = file.find("SRFS", 0)) {

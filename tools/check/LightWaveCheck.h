@@ -34,6 +34,7 @@ private:
     };
 
     const ObjectFacts& checkObject(const std::string& path, bool keysOnly);
+    void checkLwo2Object(const std::string& path, const std::string& bytes, ObjectFacts& facts);
 
     Findings& findings_;
     std::map<std::string, ObjectFacts> objects_;

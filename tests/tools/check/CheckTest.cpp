@@ -296,12 +296,12 @@ TEST_F(CheckTest, AFileThePlayersReaderRefusesIsAnErrorWithTheReadersReason)
 // conversion that makes it readable; none of the findings made on LightWave 5 files is made on it.
 TEST_F(CheckTest, LaterLightWaveVersionsAreOneErrorEachThatSuggestsTheConversion)
 {
-    // The LWSC 3 scene has a distant light and the LWO2 object a four-point polygon, which in files
+    // The LWSC 3 scene has a distant light and the LWO3 object a four-point polygon, which in files
     // of LightWave 5 would be warned of.
-    const std::string lwo2 = "FORM" + std::string("\0\0\0\x1e", 4) + "LWO2" + "POLS" +
+    const std::string lwo3 = "FORM" + std::string("\0\0\0\x1e", 4) + "LWO3" + "POLS" +
                              std::string("\0\0\0\x0e", 4) + "FACE" +
                              std::string("\0\4\0\0\0\1\0\2\0\3", 10);
-    tooltest::writeFile(folder.file("data/new.lwo"), lwo2);
+    tooltest::writeFile(folder.file("data/new.lwo"), lwo3);
     tooltest::writeFile(folder.file("data/names-new.lws"), scene("data\\new.lwo"));
     tooltest::writeFile(folder.file("data/new.lws"),
                         "LWSC\n3\n\nFirstFrame 1\nLastFrame 60\n\nLoadObjectLayer 1 data/new.lwo\n"
@@ -312,8 +312,9 @@ TEST_F(CheckTest, LaterLightWaveVersionsAreOneErrorEachThatSuggestsTheConversion
     } cases[] = {
         {"data\\new.lws", "show.txt:1: error: loadscene s: data\\new.lws: LWSC 3: this player reads LWSC 1 scenes; "
                           "convert it with sarvelin-convert"},
-        {"data\\names-new.lws", "show.txt:1: error: loadscene s: data\\new.lwo: an LWO2 object (LightWave 6 to "
-                                "2015): this player reads LWOB objects; convert it with sarvelin-convert"},
+        {"data\\names-new.lws", "show.txt:1: error: loadscene s: data\\new.lwo: an LWO3 object (LightWave 2015 "
+                                "and later): this player reads LWOB and LWO2 objects; convert it with "
+                                "sarvelin-convert"},
     };
     for (const auto& c : cases) {
         const Result result = check("loadscene s " + std::string(c.scene) + "\nplayscene s 0 1\nexit 100\n");

@@ -156,9 +156,9 @@ TEST_P(RealSceneFiles, EachSceneConvertsIntoOneThePlayerReadsOrIsRefusedInOneLin
 
 INSTANTIATE_TEST_SUITE_P(Formats, RealSceneFiles, ::testing::Values("glTF2", "FBX", "Collada"));
 
-// The player itself refuses every LWO2 and LWO3 object of the collection as what it is, and reads
-// every LWOB one.
-TEST(RealObjects, ThePlayerRefusesNewerLightWaveObjectsWithTheirReason)
+// The player itself reads every LWOB object of the collection, reads each LWO2 one or refuses it
+// with the reason, and refuses every LWO3 one as what it is.
+TEST(RealObjects, ThePlayerReadsLwobAndLwo2AndRefusesLwo3WithItsReason)
 {
     const std::vector<std::filesystem::path> files = objectFiles("LWO");
     if (files.empty())
@@ -170,6 +170,11 @@ TEST(RealObjects, ThePlayerRefusesNewerLightWaveObjectsWithTheirReason)
         const bool read = readObject(object, file.c_str(), &failure);
         if (form == "LWOB") {
             EXPECT_TRUE(read) << file << ": " << failure;
+        } else if (form == "LWO2") {
+            EXPECT_TRUE(read || !failure.empty()) << file;
+            if (read) {
+                EXPECT_EQ(object.polygonCount, static_cast<int32_t>(object.polygons.size())) << file;
+            }
         } else {
             EXPECT_FALSE(read) << file;
             EXPECT_NE(failure.find("an " + form + " object"), std::string::npos) << file << ": " << failure;
