@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lightwave::Scene scene = newBakedScene();
     Warnings warnings(nullptr, true);
     std::string reason;
-    if (bakeLightWaveScene(text, "scene.lws", folder.path + "/scene.lws", scene, warnings, reason, 5000))
+    if (bakeLightWaveScene(text, "scene.lws", folder.path + "/scene.lws", ObjectFormat::Lwo2, scene, warnings,
+                           reason, 5000))
         lightwave::writeLws(scene);
     else if (reason.empty())
         std::abort();

@@ -66,7 +66,7 @@ void writeSurface(sys::BigEndianWriter& out, const Surface& surface)
     writeU16SubChunk(out, "DIFF", 256);
     if (surface.transparency > 0)
         writeU16SubChunk(out, "TRAN", static_cast<uint16_t>(surface.transparency));
-    if (surface.texture.projection != Projection::None && !surface.texture.image.empty())
+    if (*projectionName(surface.texture.projection) != '\0' && !surface.texture.image.empty())
         writeTexture(out, surface.texture);
     endChunk(out, surf);
 }
@@ -84,9 +84,9 @@ void writePolygons(sys::BigEndianWriter& out, const Object& object)
         assert(!polygon.corners.empty() && polygon.corners.size() < 1024);
         assert(polygon.surface < object.surfaces.size());
         out.u16(static_cast<uint16_t>(polygon.corners.size()));
-        for (uint16_t corner : polygon.corners) {
+        for (uint32_t corner : polygon.corners) {
             assert(corner < object.points.size());
-            out.u16(corner);
+            out.u16(static_cast<uint16_t>(corner));
         }
         out.u16(static_cast<uint16_t>(polygon.surface + 1));   // surface numbers count from 1
     }
@@ -107,6 +107,7 @@ const char* projectionName(Projection projection)
     case Projection::Cubic:
         return "Cubic Image Map";
     case Projection::None:
+    case Projection::Uv:
         break;
     }
     return "";

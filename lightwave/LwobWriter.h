@@ -5,7 +5,8 @@
 //
 // A surface carries its colour, its flags (smoothing, outline, double-sided), a full diffuse
 // level, its transparency and, when it names an image, a colour texture: the projection, the
-// image path, the axis flags, the size and the centre of the projection.
+// image path, the axis flags, the size and the centre of the projection. Texture coordinates,
+// and a texture placed by them, are not written: LWOB holds none.
 
 #include "lightwave/Object.h"
 

@@ -1,10 +1,12 @@
 #pragma once
-// A LightWave 5 object (LWOB) as it is written: points, polygons as lists of point indices, each
-// naming one of the surfaces, and the surfaces' descriptions. Polygons are wound clockwise as
-// seen from the side they face, the LightWave convention.
+// A LightWave object as it is written, as LWOB (LightWave 5) or LWO2 (LightWave 6 and later):
+// points, polygons as lists of point indices, each naming one of the surfaces and optionally
+// carrying texture coordinates at its corners, and the surfaces' descriptions. Polygons are wound
+// clockwise as seen from the side they face, the LightWave convention.
 
 #include "lightwave/Vector.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,10 +14,11 @@
 
 namespace lightwave {
 
-// The projections of an image onto a surface (the CTEX sub-chunk).
-enum class Projection { None, Planar, Cylindrical, Spherical, Cubic };
+// The projections of an image onto a surface (the CTEX sub-chunk; LWO2's PROJ). Uv places it by
+// the polygons' texture coordinates, which only LWO2 holds.
+enum class Projection { None, Planar, Cylindrical, Spherical, Cubic, Uv };
 
-// The CTEX name of a projection, e.g. "Planar Image Map"; empty for None.
+// The CTEX name of a projection, e.g. "Planar Image Map"; empty for None and Uv.
 const char* projectionName(Projection projection);
 
 // Surface flag bits of the FLAG sub-chunk.
@@ -46,9 +49,13 @@ struct Surface {
     Texture texture;            // written when it has a projection and an image
 };
 
+// Texture coordinates: u across the picture, v up it (0 at its bottom row).
+using Uv = std::array<float, 2>;
+
 struct Polygon {
-    std::vector<uint16_t> corners;  // 1 to 1023 point indices
+    std::vector<uint32_t> corners;  // 1 to 1023 point indices
     uint16_t surface = 0;           // index into the surfaces
+    std::vector<Uv> uvs;            // none, or one a corner
 };
 
 // Where the surfaces stand. The player finds chunks by searching for their tags, so no search
@@ -63,8 +70,10 @@ struct Object {
     ChunkOrder order = ChunkOrder::PolygonsLast;
 };
 
-// The player addresses points with unsigned 16-bit indices.
+// The player addresses an LWOB object's points with unsigned 16-bit indices, an LWO2 object's
+// with 24-bit ones.
 constexpr size_t maxObjectPoints = 65536;
+constexpr size_t maxLwo2Points = 1u << 24;
 // With at most this many points no pair of indices can spell a tag such as SURF or CTEX, and
 // every index fits a signed 16-bit number.
 constexpr size_t maxPointsBeforeSurfaces = 16384;

@@ -9,6 +9,7 @@
 // 8 x 8 picture for every picture), not the content itself: a scene's objects then cost a
 // scene target little, and each input runs fast enough to go deep.
 
+#include "lightwave/Lwo2Writer.h"
 #include "lightwave/LwobWriter.h"
 #include "platform/audio/AudioFixtures.h"
 #include "platform/audio/OggFixture.h"
@@ -85,6 +86,29 @@ std::vector<uint8_t> standInObject()
     return {bytes.begin(), bytes.end()};
 }
 
+// An LWO2 object of the kinds of chunk the reader takes: a box of two surfaces, the second
+// double-sided, with a UV map that gives one corner coordinates of its own, and an image placed by
+// it.
+std::vector<uint8_t> lwo2Object(const std::string& name)
+{
+    lightwave::Object object = showmaker::meshObject(showmaker::box({1.0, 1.0, 1.0}), {});
+    object.surfaces[0].name = fs::path(name).stem().string();
+    object.surfaces[0].smoothing = true;
+    object.surfaces[0].texture.projection = lightwave::Projection::Uv;
+    object.surfaces[0].texture.image = "data\\standin.jpg";
+    lightwave::Surface back;
+    back.name = "Back";
+    back.doubleSided = true;
+    object.surfaces.push_back(back);
+    for (lightwave::Polygon& polygon : object.polygons)
+        for (uint32_t corner : polygon.corners)
+            polygon.uvs.push_back({static_cast<float>(object.points[corner].x), static_cast<float>(corner % 2)});
+    object.polygons.back().surface = 1;
+    object.polygons.back().uvs[0] = {0.5f, 0.5f};
+    const std::string bytes = lightwave::writeLwo2(object);
+    return {bytes.begin(), bytes.end()};
+}
+
 // An 8 x 8 picture in the format the file name says; empty for a file that is not a picture.
 std::vector<uint8_t> standInPicture(const std::string& extension)
 {
@@ -156,6 +180,7 @@ void writeContent(const fs::path& world, const fs::path& seeds)
         if (extension == ".lwo") {
             seed = seeds / "object" / file.name;
             writeFile(data / file.name, object);
+            writeFile(seeds / "object" / ("lwo2-" + file.name), lwo2Object(file.name));
         } else if (extension == ".lws") {
             seed = seeds / "scene" / file.name;
         } else if (const std::vector<uint8_t> picture = standInPicture(extension); !picture.empty()) {

@@ -69,10 +69,11 @@ int convertModel(const ConvertOptions& options, Warnings& warnings, std::FILE* e
     if (!source.read(options.input, reason))
         return fail(errors, options.input + ": " + reason);
     Model model;
+    model.format = options.format;
     if (!buildModel(source, meshesOfScene(source.scene()), textureFolderBeside(options.output), model, warnings,
                     reason))
         return fail(errors, options.input + ": " + reason);
-    if (!writeFile(options.output, writeModelLwob(model)))
+    if (!writeFile(options.output, writeModel(model)))
         return fail(errors, options.output + ": cannot write the file");
     return 0;
 }
@@ -84,11 +85,12 @@ int convertScene(const std::string& bytes, const ConvertOptions& options, Warnin
     lightwave::Scene scene = newBakedScene();
     std::string reason;
     if (bytes.starts_with("LWSC")) {
-        if (!bakeLightWaveScene(bytes, options.input, options.output, scene, warnings, reason))
+        if (!bakeLightWaveScene(bytes, options.input, options.output, options.format, scene, warnings, reason))
             return fail(errors, options.input + ": " + reason);
     } else {
         SourceScene source;
-        if (!source.read(options.input, reason) || !bakeScene(source, options.output, scene, warnings, reason))
+        if (!source.read(options.input, reason) ||
+            !bakeScene(source, options.output, options.format, scene, warnings, reason))
             return fail(errors, options.input + ": " + reason);
     }
     if (!writeFile(options.output, lightwave::writeLws(scene)))
@@ -115,6 +117,8 @@ bool parseConvertOptions(const std::vector<std::string>& arguments, ConvertOptio
             return true;
         if (argument == "--quiet")
             options.quiet = true;
+        else if (argument == "--lwob")
+            options.format = ObjectFormat::Lwob;
         else if (argument.starts_with("--"))
             error = "unknown option " + argument + " (see --help)";
         else
@@ -133,14 +137,14 @@ bool parseConvertOptions(const std::vector<std::string>& arguments, ConvertOptio
 
 const char* convertHelpText()
 {
-    return "usage: sarvelin-convert [--quiet] IN OUT\n"
+    return "usage: sarvelin-convert [--quiet] [--lwob] IN OUT\n"
            "\n"
            "Converts IN into a file the player reads well, written as OUT:\n"
            "\n"
            "  a LightWave 5 object (LWOB)    its polygons of four or more points are cut into\n"
            "                                 triangles; every other byte stays as it was\n"
-           "  a model (OBJ, glTF, FBX, DAE,  one LWOB object of triangles: LightWave's axes, one\n"
-           "  3DS, PLY, STL, LWO2, LWO3...)  surface per material, textures by projection\n"
+           "  a model (OBJ, glTF, FBX, DAE,  one LWO2 object of triangles: LightWave's axes, one\n"
+           "  3DS, PLY, STL, LWO2, LWO3...)  surface per material, textures by UV map or projection\n"
            "  a scene, when OUT ends in .lws an LWSC 1 scene, every mesh an object written beside\n"
            "  (glTF, FBX, DAE, LightWave     it, every item keyed in world space at every frame\n"
            "  scenes of every version)       (parents, pivots and splines followed), lights as\n"
@@ -150,6 +154,8 @@ const char* convertHelpText()
            "from there, in OUT's folder, and copied there when they are beside IN.\n"
            "Every loss (something the player cannot show) is one warning line on stderr.\n"
            "\n"
+           "  --lwob    write objects as LightWave 5 (LWOB) files: one surface an object, at most\n"
+           "            65536 points, textures projected (UV maps become planar projections)\n"
            "  --quiet   no warnings\n"
            "  --help    show this text\n"
            "  --version show the version\n"

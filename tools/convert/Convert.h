@@ -1,9 +1,11 @@
 #pragma once
 // sarvelin-convert: turns what authors have into what the player reads well. An LWOB object is
 // triangulated; a model in any format the importer knows (OBJ, glTF, FBX, COLLADA, 3DS, PLY, STL,
-// LWO2, LWO3, ...) becomes an LWOB object; a scene (glTF, FBX, COLLADA, LWSC of any version)
-// becomes an LWSC 1 scene with its objects converted beside it. What the player cannot show is
-// one warning line per item.
+// LWO2, LWO3, ...) becomes an LWO2 object (or with --lwob an LWOB one); a scene (glTF, FBX,
+// COLLADA, LWSC of any version) becomes an LWSC 1 scene with its objects converted beside it.
+// What the player cannot show is one warning line per item.
+
+#include "tools/convert/Model.h"
 
 #include <cstdio>
 #include <string>
@@ -12,6 +14,7 @@
 struct ConvertOptions {
     std::string input;
     std::string output;
+    ObjectFormat format = ObjectFormat::Lwo2;   // of the objects written
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -657,7 +657,7 @@ bool readNamedObject(const std::string& written, const std::string& sceneFile, s
 // The object file a scene names, converted and written beside the scene; its name as the player
 // opens it, or empty with the reason.
 std::string convertObject(const std::string& written, const std::string& sceneFile, const TextureFolder& folder,
-                          int number, Warnings& warnings, std::string& reason)
+                          ObjectFormat format, int number, Warnings& warnings, std::string& reason)
 {
     std::string path;
     std::string bytes;
@@ -676,12 +676,13 @@ std::string convertObject(const std::string& written, const std::string& sceneFi
     } else {
         SourceScene source;
         Model model;
+        model.format = format;
         if (!source.read(path, reason) ||
             !buildModel(source, meshesOfScene(source.scene()), folder, model, warnings, reason)) {
             reason = written + ": " + reason;
             return {};
         }
-        converted = writeModelLwob(model);
+        converted = writeModel(model);
     }
     const std::string file = folder.prefix + "-" + std::to_string(number) + ".lwo";
     std::ofstream out(std::filesystem::path(folder.onDisk) / file, std::ios::binary | std::ios::trunc);
@@ -696,7 +697,8 @@ std::string convertObject(const std::string& written, const std::string& sceneFi
 }  // namespace
 
 bool bakeLightWaveScene(const std::string& text, const std::string& input, const std::string& output,
-                        lightwave::Scene& scene, Warnings& warnings, std::string& reason, double keyLimit)
+                        ObjectFormat format, lightwave::Scene& scene, Warnings& warnings, std::string& reason,
+                        double keyLimit)
 {
     SceneReading reading(text, warnings);
     if (!reading.read(reason))
@@ -718,7 +720,8 @@ bool bakeLightWaveScene(const std::string& text, const std::string& input, const
             continue;
         std::string& path = converted[item.name];
         if (path.empty()) {
-            path = convertObject(item.name, input, folder, static_cast<int>(converted.size()), warnings, reason);
+            path = convertObject(item.name, input, folder, format, static_cast<int>(converted.size()), warnings,
+                                 reason);
             if (path.empty())
                 return false;
         }

@@ -10,6 +10,7 @@
 // them still. Objects are converted beside the scene: LWOB objects triangulated, newer ones read
 // through assimp.
 
+#include "tools/convert/Model.h"
 #include "tools/convert/SceneFile.h"
 #include "tools/convert/Warnings.h"
 
@@ -22,5 +23,5 @@
 // usually holds the scene's folder). A scene that would bake into more than keyLimit keys is
 // refused.
 bool bakeLightWaveScene(const std::string& text, const std::string& input, const std::string& output,
-                        lightwave::Scene& scene, Warnings& warnings, std::string& reason,
+                        ObjectFormat format, lightwave::Scene& scene, Warnings& warnings, std::string& reason,
                         double keyLimit = maxBakedKeys);

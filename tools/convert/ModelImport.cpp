@@ -110,6 +110,8 @@ public:
 
 private:
     uint16_t surfaceOf(unsigned material);
+    void warnSurfacesAfterTheFirst();
+    void addBacks();
     void readTexture(const aiMaterial& material, lightwave::Surface& surface, unsigned materialIndex);
     std::string placeImage(const std::string& written, unsigned materialIndex);
     std::string meshName(const aiMesh& mesh, unsigned index) const
@@ -182,7 +184,11 @@ void ModelBuilder::addMesh(const PlacedMesh& placed)
             ++unplaced;
             continue;
         }
-        Triangle triangle{{index[c[0]], index[keepOrder ? c[1] : c[2]], index[keepOrder ? c[2] : c[1]]}, surface};
+        const unsigned order[3] = {c[0], keepOrder ? c[1] : c[2], keepOrder ? c[2] : c[1]};
+        Triangle triangle{{index[order[0]], index[order[1]], index[order[2]]}, surface, {}};
+        if (hasUvs)
+            for (size_t k = 0; k < 3; ++k)
+                triangle.uvs[k] = {mesh.mTextureCoords[0][order[k]].x, mesh.mTextureCoords[0][order[k]].y};
         model_.triangles.push_back(triangle);
         if (hasUvs && mapped_[surface].size() < 30000)
             for (int k = 0; k < 3; ++k)
@@ -337,12 +343,6 @@ bool ModelBuilder::finish(std::string& reason)
         reason = "no triangles to convert";
         return false;
     }
-    if (model_.points.size() > lightwave::maxObjectPoints) {
-        reason = std::to_string(model_.points.size()) + " points: an LWOB object holds at most " +
-                 std::to_string(lightwave::maxObjectPoints) +
-                 " (write a .lws scene, which makes each mesh an object of its own)";
-        return false;
-    }
     std::vector<Point3> low(model_.surfaces.size(), {INFINITY, INFINITY, INFINITY});
     std::vector<Point3> high(model_.surfaces.size(), {-INFINITY, -INFINITY, -INFINITY});
     std::vector<size_t> triangles(model_.surfaces.size(), 0);
@@ -364,13 +364,15 @@ bool ModelBuilder::finish(std::string& reason)
             texture.size[axis] = std::max(high[s][axis] - low[s][axis], 1e-6);
             texture.centre[axis] = (high[s][axis] + low[s][axis]) / 2;
         }
-        if (usesUvs_[s]) {
+        if (usesUvs_[s] && model_.format == ObjectFormat::Lwo2) {
+            texture.projection = lightwave::Projection::Uv;
+        } else if (usesUvs_[s]) {
             texture.axis = bestPlanarAxis(mapped_[s]);
             const char axisName = texture.axis == lightwave::textureAxisX   ? 'x'
                                   : texture.axis == lightwave::textureAxisY ? 'y'
                                                                             : 'z';
-            warnings_.add("material " + surface.name + ": its texture is placed by UV coordinates, which the player "
-                          "does not read: it is projected planar along " + std::string(1, axisName) +
+            warnings_.add("material " + surface.name + ": its texture is placed by UV coordinates, which an LWOB "
+                          "object does not hold: it is projected planar along " + std::string(1, axisName) +
                           ", the projection that fits them best");
         }
     }
@@ -390,11 +392,67 @@ bool ModelBuilder::finish(std::string& reason)
     model_.surfaces = std::move(sorted);
     for (Triangle& t : model_.triangles)
         t.surface = newIndex[t.surface];
-    if (model_.surfaces.size() > 1)
-        warnings_.add(std::to_string(model_.surfaces.size() - 1) + " surfaces after the first, " +
-                      model_.surfaces[0].name + ", are drawn with its colour, flags and texture: the player shows "
-                      "one surface per object (write a .lws scene, which makes each material an object of its own)");
+    warnSurfacesAfterTheFirst();
+    if (model_.format == ObjectFormat::Lwob)
+        addBacks();
+    const bool lwob = model_.format == ObjectFormat::Lwob;
+    const size_t limit = lwob ? lightwave::maxObjectPoints : lightwave::maxLwo2Points;
+    if (model_.points.size() > limit) {
+        reason = std::to_string(model_.points.size()) + " points: an " + (lwob ? "LWOB" : "LWO2") +
+                 " object holds at most " + std::to_string(limit) +
+                 " (write a .lws scene, which makes each mesh an object of its own)";
+        return false;
+    }
     return true;
+}
+
+// An LWOB object has one colour, one set of flags and one texture, its first surface's. An LWO2
+// object keeps every surface's colour and sidedness, and the first surface's smoothing,
+// transparency and texture.
+void ModelBuilder::warnSurfacesAfterTheFirst()
+{
+    if (model_.surfaces.size() < 2)
+        return;
+    const lightwave::Surface& first = model_.surfaces[0];
+    const std::string after = counted(model_.surfaces.size() - 1, "surface") + " after the first, " + first.name;
+    const std::string split = " (write a .lws scene, which makes each material an object of its own)";
+    if (model_.format == ObjectFormat::Lwob) {
+        warnings_.add(after + (model_.surfaces.size() == 2 ? ", is" : ", are") +
+                      " drawn with its colour, flags and texture: an LWOB object has one surface" + split);
+        return;
+    }
+    const bool alike = std::all_of(model_.surfaces.begin(), model_.surfaces.end(), [&](const lightwave::Surface& s) {
+        return s.smoothing == first.smoothing && s.transparency == first.transparency &&
+               (s.texture.image.empty() || s.texture.image == first.texture.image);
+    });
+    if (!alike)
+        warnings_.add(after + (model_.surfaces.size() == 2 ? ", keeps its" : ", keep their") +
+                      " colour but is drawn with the first one's smoothing, transparency and texture: the player "
+                      "draws an object with one of each" + split);
+}
+
+// The turned-round copy of each double-sided triangle, on points of its own: sharing the front's
+// points, its normal would cancel the front's in their smoothed normals and draw both black.
+void ModelBuilder::addBacks()
+{
+    std::unordered_map<uint32_t, uint32_t> backPoint;
+    const size_t fronts = model_.triangles.size();
+    for (size_t i = 0; i < fronts; ++i) {
+        const Triangle front = model_.triangles[i];
+        if (!model_.surfaces[front.surface].doubleSided)
+            continue;
+        Triangle back = front;
+        for (size_t k = 0; k < 3; ++k) {
+            const auto [entry, added] =
+                backPoint.try_emplace(front.corners[k], static_cast<uint32_t>(model_.points.size()));
+            if (added)
+                model_.points.push_back(model_.points[front.corners[k]]);
+            back.corners[k] = entry->second;
+        }
+        std::swap(back.corners[1], back.corners[2]);
+        std::swap(back.uvs[1], back.uvs[2]);
+        model_.triangles.push_back(back);
+    }
 }
 
 void collectMeshes(const aiNode& node, const aiMatrix4x4& parent, std::vector<PlacedMesh>& meshes, int depth)

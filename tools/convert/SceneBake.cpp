@@ -43,8 +43,9 @@ size_t countNodes(const aiNode& node, int depth)
 
 class SceneBaker {
 public:
-    SceneBaker(const SourceScene& source, const std::string& output, lightwave::Scene& scene, Warnings& warnings)
-        : source_(source), ai_(source.scene()), output_(output), scene_(scene), warnings_(warnings)
+    SceneBaker(const SourceScene& source, const std::string& output, ObjectFormat format, lightwave::Scene& scene,
+               Warnings& warnings)
+        : source_(source), ai_(source.scene()), output_(output), format_(format), scene_(scene), warnings_(warnings)
     {
     }
 
@@ -65,6 +66,7 @@ private:
     const SourceScene& source_;
     const aiScene& ai_;
     const std::string& output_;
+    const ObjectFormat format_;
     lightwave::Scene& scene_;
     Warnings& warnings_;
     const aiAnimation* animation_ = nullptr;
@@ -153,6 +155,7 @@ bool SceneBaker::writeObjects(std::string& reason)
                 continue;
             if (!fileOfMesh.count(mesh)) {
                 Model model;
+                model.format = format_;
                 PlacedMesh placed{mesh, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
                 std::string why;
                 if (!buildModel(source_, {placed}, textures, model, warnings_, why)) {
@@ -162,7 +165,7 @@ bool SceneBaker::writeObjects(std::string& reason)
                 }
                 const std::string file = textures.prefix + "-" + std::to_string(mesh + 1) + ".lwo";
                 std::ofstream object(fs::path(textures.onDisk) / file, std::ios::binary | std::ios::trunc);
-                const std::string bytes = writeModelLwob(model);
+                const std::string bytes = writeModel(model);
                 object.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
                 if (!object.flush()) {
                     reason = (fs::path(textures.onDisk) / file).string() + ": cannot write the object";
@@ -326,8 +329,8 @@ bool SceneBaker::bake(std::string& reason)
 
 }  // namespace
 
-bool bakeScene(const SourceScene& source, const std::string& output, lightwave::Scene& scene, Warnings& warnings,
-               std::string& reason)
+bool bakeScene(const SourceScene& source, const std::string& output, ObjectFormat format, lightwave::Scene& scene,
+               Warnings& warnings, std::string& reason)
 {
-    return SceneBaker(source, output, scene, warnings).bake(reason);
+    return SceneBaker(source, output, format, scene, warnings).bake(reason);
 }

@@ -16,5 +16,5 @@ constexpr double bakedFramesPerSecond = 30.0;
 
 // Bakes the source into scene and writes its objects into the folder of output (the scene file's
 // path); false, with the reason, when there is nothing to draw or an object cannot be written.
-bool bakeScene(const SourceScene& source, const std::string& output, lightwave::Scene& scene, Warnings& warnings,
-               std::string& reason);
+bool bakeScene(const SourceScene& source, const std::string& output, ObjectFormat format, lightwave::Scene& scene,
+               Warnings& warnings, std::string& reason);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// "1 surface", "2 surfaces": a count with its noun, the plural made with an s unless given.
+std::string counted(size_t count, const std::string& singular, const std::string& plural = "");
+
 class Warnings {
 public:
     explicit Warnings(std::FILE* out = stderr, bool quiet = false) : out_(out), quiet_(quiet) {}

@@ -41,7 +41,7 @@ lightwave::Object meshObject(const Mesh& mesh, const Surface& surface)
     object.points = mesh.points;
     object.polygons.reserve(mesh.polygons.size());
     for (const std::vector<int>& polygon : mesh.polygons)
-        object.polygons.push_back({std::vector<uint16_t>(polygon.begin(), polygon.end()), 0});
+        object.polygons.push_back({std::vector<uint32_t>(polygon.begin(), polygon.end()), 0, {}});
     object.surfaces = {surface};
     object.order = lightwave::ChunkOrder::SurfacesLast;
     return object;

@@ -19,12 +19,14 @@ struct Conversion {
     std::vector<std::string> lines;     // what it printed on stderr
 };
 
-inline Conversion convert(const std::string& input, const std::string& output, bool quiet = false)
+inline Conversion convert(const std::string& input, const std::string& output, bool quiet = false,
+                          ObjectFormat format = ObjectFormat::Lwo2)
 {
     ConvertOptions options;
     options.input = input;
     options.output = output;
     options.quiet = quiet;
+    options.format = format;
     std::FILE* errors = std::tmpfile();
     Conversion result;
     result.status = runConvert(options, errors);

@@ -161,7 +161,7 @@ TEST(LightWaveScene, WildNumbersAreRefusedOrIgnoredNeverConvertedOutOfRange)
         lightwave::Scene scene = newBakedScene();
         Warnings warnings(nullptr, true);
         std::string reason;
-        const bool baked = bakeLightWaveScene(c.scene, "in.lws", "out.lws", scene, warnings, reason);
+        const bool baked = bakeLightWaveScene(c.scene, "in.lws", "out.lws", ObjectFormat::Lwo2, scene, warnings, reason);
         EXPECT_EQ(baked, c.reason.empty()) << c.scene << reason;
         EXPECT_EQ(reason, c.reason) << c.scene;
     }

@@ -2,6 +2,7 @@
 // where the source puts it, facing as it faces there, and each loss one warning.
 
 #include "ConvertTestSupport.h"
+#include "platform/image/FixtureImages.h"
 #include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,53 @@ TEST_F(ModelDrawing, AnObjModelDrawsWhereTheSourcePutsItFacingAsItFaces)
         << "the square that faces away is drawn";
 }
 
-// Each loss is one warning line that names what is lost; --quiet keeps them all back.
+// A square whose UV coordinates lay the top half of a picture, red on the left and blue on the
+// right, over it: converted into an LWO2 object, it draws red left and blue right, the right way
+// up, as the source's viewer sees it.
+TEST_F(ModelDrawing, AUvMappedTextureLandsWhereTheSourcePutsIt)
+{
+    fixtures::Pixels picture = fixtures::Pixels::filled(4, 4, 0xFF00FF00);
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            picture.at(x, y) = x < 2 ? 0xFFFF0000 : 0xFF0000FF;
+    ASSERT_TRUE(fixtures::writeBytes(folder.file("picture.png"), fixtures::encodePng(picture, false)));
+    tooltest::writeFile(folder.file("square.mtl"), "newmtl Picture\nKd 1 1 1\nmap_Kd picture.png\n");
+    tooltest::writeFile(folder.file("square.obj"),
+                        "mtllib square.mtl\nusemtl Picture\n"
+                        "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0.5 0.5 0\nv -0.5 0.5 0\n"
+                        "vt 0 0.5\nvt 1 0.5\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n");
+    // Converted where the player runs, as the show's author does: the picture is named from there.
+    tooltest::InFolder inside(folder.path());
+    const std::string out = "square.lwo";
+    const converttest::Conversion result = convert("square.obj", out);
+    ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+    EXPECT_TRUE(result.lines.empty()) << ::testing::PrintToString(result.lines);
+    ASSERT_EQ(tooltest::readFile(out).substr(8, 4), "LWO2");
+
+    PictureRegistry registry;
+    auto object = std::make_unique<SceneObject>();
+    object->camera = &scene().camera;
+    object->device = device;
+    object->pictureRegistry = &registry;
+    std::string failure;
+    ASSERT_TRUE(readObject(*object, out.c_str(), &failure)) << failure;
+    ASSERT_TRUE(object->texture && object->texture->texture) << "the picture loads";
+    object->position[2] = 500.0;
+    scene().appendObject(std::move(object));
+    drawFrame();
+
+    const std::array<double, 2> centre = screenOf(0, 0, 0);
+    const uint32_t left = pixel(static_cast<int32_t>(centre[0]) - 10, static_cast<int32_t>(centre[1]));
+    const uint32_t right = pixel(static_cast<int32_t>(centre[0]) + 10, static_cast<int32_t>(centre[1]));
+    EXPECT_TRUE(rendertest::colorNear(left, 0xFF0000, 24)) << std::hex << left;
+    EXPECT_TRUE(rendertest::colorNear(right, 0x0000FF, 24)) << std::hex << right;
+    for (ObjectGroup* group : scene().groups())
+        group->truncate(0);
+    tooltest::releasePictures(registry);
+}
+
+// Each loss is one warning line that names what is lost, in the format written; --quiet keeps them
+// all back.
 TEST(ModelConvert, EachLossIsOneWarning)
 {
     TempFolder folder;
@@ -79,24 +126,33 @@ TEST(ModelConvert, EachLossIsOneWarning)
     tooltest::writeFile(folder.file("wall.png"), "not looked at");
     tooltest::writeFile(folder.file("m.mtl"), "newmtl Stone\nKd 1 1 1\nmap_Kd wall.png\n"
                                                "newmtl Moss\nKd 0 1 0\n");
+    const std::string uvSquare = "mtllib m.mtl\nusemtl Stone\n" + square + "f 1/1 2/2 3/3 4/4\n";
+    const std::string twoMaterials = "mtllib m.mtl\n" + square + "usemtl Moss\nf 1 2 3 4\nusemtl Stone\nf 1 3 2\n";
     const struct {
         const char* shows;
         std::string obj;
+        ObjectFormat format;
         std::vector<std::string> warnings;
     } cases[] = {
-        {"one plain material", "mtllib m.mtl\nusemtl Moss\n" + square + "f 1 2 3 4\n", {}},
-        {"a texture placed by UVs", "mtllib m.mtl\nusemtl Stone\n" + square + "f 1/1 2/2 3/3 4/4\n",
-         {"sarvelin-convert: warning: material Stone: its texture is placed by UV coordinates, which the player "
-          "does not read: it is projected planar along z, the projection that fits them best"}},
-        {"two materials", "mtllib m.mtl\n" + square + "usemtl Moss\nf 1 2 3 4\nusemtl Stone\nf 1 3 2\n",
-         {"sarvelin-convert: warning: 1 surfaces after the first, Moss, are drawn with its colour, flags and "
-          "texture: the player shows one surface per object (write a .lws scene, which makes each material an "
-          "object of its own)"}},
+        {"one plain material", "mtllib m.mtl\nusemtl Moss\n" + square + "f 1 2 3 4\n", ObjectFormat::Lwo2, {}},
+        {"a texture placed by UVs, in LWO2", uvSquare, ObjectFormat::Lwo2, {}},
+        {"a texture placed by UVs, in LWOB", uvSquare, ObjectFormat::Lwob,
+         {"sarvelin-convert: warning: material Stone: its texture is placed by UV coordinates, which an LWOB "
+          "object does not hold: it is projected planar along z, the projection that fits them best"}},
+        {"two materials, in LWO2", twoMaterials, ObjectFormat::Lwo2,
+         {"sarvelin-convert: warning: 1 surface after the first, Moss, keeps its colour but is drawn with the first "
+          "one's smoothing, transparency and texture: the player draws an object with one of each (write a .lws "
+          "scene, which makes each material an object of its own)"}},
+        {"two materials, in LWOB", twoMaterials, ObjectFormat::Lwob,
+         {"sarvelin-convert: warning: 1 surface after the first, Moss, is drawn with its colour, flags and "
+          "texture: an LWOB object has one surface (write a .lws scene, which makes each material an object of "
+          "its own)"}},
     };
     for (const auto& c : cases) {
         tooltest::writeFile(folder.file("in.obj"), c.obj);
         for (bool quiet : {false, true}) {
-            const converttest::Conversion result = convert(folder.file("in.obj"), folder.file("out.lwo"), quiet);
+            const converttest::Conversion result =
+                convert(folder.file("in.obj"), folder.file("out.lwo"), quiet, c.format);
             EXPECT_EQ(result.status, 0) << c.shows;
             // Two materials with one texture: the texture's warning comes too; only the listed ones are checked.
             for (const std::string& line : c.warnings)
