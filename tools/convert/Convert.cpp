@@ -90,7 +90,7 @@ int convertScene(const std::string& bytes, const ConvertOptions& options, Warnin
     } else {
         SourceScene source;
         if (!source.read(options.input, reason) ||
-            !bakeScene(source, options.output, options.format, scene, warnings, reason))
+            !bakeScene(source, options.output, {options.format, options.animation}, scene, warnings, reason))
             return fail(errors, options.input + ": " + reason);
     }
     if (!writeFile(options.output, lightwave::writeLws(scene)))
@@ -112,13 +112,18 @@ bool parseConvertOptions(const std::vector<std::string>& arguments, ConvertOptio
                          std::string& error)
 {
     std::vector<std::string> files;
-    for (const std::string& argument : arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (readHelpOrVersion(argument, options.help, options.version))
             return true;
         if (argument == "--quiet")
             options.quiet = true;
         else if (argument == "--lwob")
             options.format = ObjectFormat::Lwob;
+        else if (argument == "--animation" && i + 1 < arguments.size())
+            options.animation = arguments[++i];
+        else if (argument == "--animation")
+            error = "--animation needs the name of an animation";
         else if (argument.starts_with("--"))
             error = "unknown option " + argument + " (see --help)";
         else
@@ -137,7 +142,7 @@ bool parseConvertOptions(const std::vector<std::string>& arguments, ConvertOptio
 
 const char* convertHelpText()
 {
-    return "usage: sarvelin-convert [--quiet] [--lwob] IN OUT\n"
+    return "usage: sarvelin-convert [--quiet] [--lwob] [--animation NAME] IN OUT\n"
            "\n"
            "Converts IN into a file the player reads well, written as OUT:\n"
            "\n"
@@ -156,6 +161,10 @@ const char* convertHelpText()
            "\n"
            "  --lwob    write objects as LightWave 5 (LWOB) files: one surface an object, at most\n"
            "            65536 points, textures projected (UV maps become planar projections)\n"
+           "  --animation NAME\n"
+           "            play only the scene's animation of that name; without it every\n"
+           "            animation plays, merged onto one timeline (a node that two move follows\n"
+           "            the first of them)\n"
            "  --quiet   no warnings\n"
            "  --help    show this text\n"
            "  --version show the version\n"

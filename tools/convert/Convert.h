@@ -15,6 +15,7 @@ struct ConvertOptions {
     std::string input;
     std::string output;
     ObjectFormat format = ObjectFormat::Lwo2;   // of the objects written
+    std::string animation;                      // a scene's one animation; empty: all of them
     bool quiet = false;
     bool help = false;
     bool version = false;

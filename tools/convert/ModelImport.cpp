@@ -43,6 +43,14 @@ uint8_t colourByte(float value)
     return static_cast<uint8_t>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255));
 }
 
+// A colour channel in linear light as the display shows it (sRGB), as glTF viewers show glTF's
+// colour factors: 0.8 is shown as about 0.906.
+float displayed(float linear)
+{
+    const float c = std::clamp(std::isfinite(linear) ? linear : 0.0f, 0.0f, 1.0f);
+    return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+}
+
 struct PointKey {
     float x, y, z;
     bool operator==(const PointKey& other) const { return x == other.x && y == other.y && z == other.z; }
@@ -113,7 +121,7 @@ private:
     void warnSurfacesAfterTheFirst();
     void addBacks();
     void readTexture(const aiMaterial& material, lightwave::Surface& surface, unsigned materialIndex);
-    std::string placeImage(const std::string& written, unsigned materialIndex);
+    std::string placeImage(const std::string& written, const std::string& surfaceName, unsigned materialIndex);
     std::string meshName(const aiMesh& mesh, unsigned index) const
     {
         return mesh.mName.length > 0 ? std::string("mesh ") + mesh.mName.C_Str() : "mesh " + std::to_string(index + 1);
@@ -238,6 +246,8 @@ uint16_t ModelBuilder::surfaceOf(unsigned materialIndex)
     aiColor4D colour(0.8f, 0.8f, 0.8f, 1.0f);
     if (material.Get(AI_MATKEY_BASE_COLOR, colour) != aiReturn_SUCCESS)
         material.Get(AI_MATKEY_COLOR_DIFFUSE, colour);
+    if (source_.isGltf())
+        colour = aiColor4D(displayed(colour.r), displayed(colour.g), displayed(colour.b), colour.a);
     surface.red = colourByte(colour.r);
     surface.green = colourByte(colour.g);
     surface.blue = colourByte(colour.b);
@@ -271,7 +281,7 @@ void ModelBuilder::readTexture(const aiMaterial& material, lightwave::Surface& s
     if (material.GetTexture(type, 0, &path, &mapping) != aiReturn_SUCCESS)
         return;
     const std::string named = "material " + surface.name;
-    const std::string image = placeImage(path.C_Str(), materialIndex);
+    const std::string image = placeImage(path.C_Str(), surface.name, materialIndex);
     if (image.empty())
         return;
     lightwave::Texture& texture = surface.texture;
@@ -299,10 +309,11 @@ void ModelBuilder::readTexture(const aiMaterial& material, lightwave::Surface& s
 
 // The image as the player will name it. A texture embedded in the source is written beside the
 // objects; an image file beside the source is copied there when it is not there yet.
-std::string ModelBuilder::placeImage(const std::string& written, unsigned materialIndex)
+std::string ModelBuilder::placeImage(const std::string& written, const std::string& surfaceName,
+                                     unsigned materialIndex)
 {
     namespace fs = std::filesystem;
-    const std::string material = "material " + std::to_string(materialIndex + 1);
+    const std::string material = "material " + surfaceName;
     std::string fileName;
     if (const aiTexture* embedded = scene_.GetEmbeddedTexture(written.c_str())) {
         if (embedded->mHeight != 0) {
@@ -526,6 +537,14 @@ void SourceScene::adopt(std::unique_ptr<aiScene> scene, const std::string& path)
     adopted_ = std::move(scene);
     scene_ = adopted_.get();
     path_ = path;
+}
+
+bool SourceScene::isGltf() const
+{
+    std::string extension = std::filesystem::path(path_).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".gltf" || extension == ".glb";
 }
 
 TextureFolder textureFolderBeside(const std::string& output)

@@ -31,6 +31,8 @@ public:
     void adopt(std::unique_ptr<aiScene> scene, const std::string& path);
     const aiScene& scene() const { return *scene_; }
     const std::string& path() const { return path_; }
+    // Whether it is a glTF file (.gltf, .glb), whose colours are in linear light.
+    bool isGltf() const;
 
 private:
     std::unique_ptr<Assimp::Importer> importer_;

@@ -43,18 +43,20 @@ size_t countNodes(const aiNode& node, int depth)
 
 class SceneBaker {
 public:
-    SceneBaker(const SourceScene& source, const std::string& output, ObjectFormat format, lightwave::Scene& scene,
-               Warnings& warnings)
-        : source_(source), ai_(source.scene()), output_(output), format_(format), scene_(scene), warnings_(warnings)
+    SceneBaker(const SourceScene& source, const std::string& output, const BakeChoices& choices,
+               lightwave::Scene& scene, Warnings& warnings)
+        : source_(source), ai_(source.scene()), output_(output), choices_(choices), scene_(scene), warnings_(warnings)
     {
     }
 
     bool bake(std::string& reason);
 
 private:
-    void chooseAnimation();
-    aiMatrix4x4 localAt(const aiNode& node, double ticks) const;
-    void worldsAt(const aiNode& node, const aiMatrix4x4& parent, double ticks, int depth);
+    bool chooseAnimations(std::string& reason);
+    void countFrames(double seconds);
+    // A node's transform, seconds into the animations.
+    aiMatrix4x4 localAt(const aiNode& node, double seconds) const;
+    void worldsAt(const aiNode& node, const aiMatrix4x4& parent, double seconds, int depth);
     bool writeObjects(std::string& reason);
     void bakeLights();
     void bakeCamera();
@@ -66,53 +68,93 @@ private:
     const SourceScene& source_;
     const aiScene& ai_;
     const std::string& output_;
-    const ObjectFormat format_;
+    const BakeChoices& choices_;
     lightwave::Scene& scene_;
     Warnings& warnings_;
-    const aiAnimation* animation_ = nullptr;
-    std::map<std::string, const aiNodeAnim*> channels_;
-    double ticksPerSecond_ = 25.0;
+    // Each animated node's channel, with the ticks a second of its animation.
+    struct NodeChannel {
+        const aiNodeAnim* channel;
+        double ticksPerSecond;
+    };
+    std::map<std::string, NodeChannel> channels_;
     int frames_ = 1;
     std::map<const aiNode*, std::vector<aiMatrix4x4>> worlds_;  // each node's world matrix per frame
     std::vector<const aiNode*> nodes_;                           // in scene-graph order
 };
 
-void SceneBaker::chooseAnimation()
+// Every animation plays, on one timeline from its start: exporters such as Blender's write one
+// animation per animated object. A node that two animations move follows the first of them.
+bool SceneBaker::chooseAnimations(std::string& reason)
 {
-    if (ai_.mNumAnimations == 0 || !ai_.mAnimations[0])
-        return;
-    animation_ = ai_.mAnimations[0];
-    if (ai_.mNumAnimations > 1)
-        warnings_.add(std::to_string(ai_.mNumAnimations - 1) + " animations after the first, " +
-                      std::string(animation_->mName.C_Str()) + ", are dropped: a scene plays one motion");
-    ticksPerSecond_ = animation_->mTicksPerSecond > 0.0 ? animation_->mTicksPerSecond : 25.0;
-    for (unsigned i = 0; i < animation_->mNumChannels; ++i)
-        if (const aiNodeAnim* channel = animation_->mChannels[i])
-            channels_[channel->mNodeName.C_Str()] = channel;
-    if (animation_->mNumMorphMeshChannels > 0 || animation_->mNumMeshChannels > 0)
-        warnings_.add("animation " + std::string(animation_->mName.C_Str()) +
-                      ": its morph and mesh animation is dropped: objects keep their shape");
-    const double seconds = animation_->mDuration / ticksPerSecond_;
-    const double frames = std::isfinite(seconds) ? std::ceil(seconds * bakedFramesPerSecond - 1e-6) : 0.0;
+    std::vector<std::string> names;
+    std::vector<std::string> overlapping;
+    double seconds = 0.0;
+    for (unsigned a = 0; a < ai_.mNumAnimations; ++a) {
+        const aiAnimation* animation = ai_.mAnimations[a];
+        if (!animation)
+            continue;
+        const std::string name = animation->mName.length > 0 ? animation->mName.C_Str() : "(unnamed)";
+        names.push_back(name);
+        if (!choices_.animation.empty() && name != choices_.animation)
+            continue;
+        const double ticksPerSecond = animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 25.0;
+        bool overlaps = false;
+        for (unsigned i = 0; i < animation->mNumChannels; ++i)
+            if (const aiNodeAnim* channel = animation->mChannels[i])
+                overlaps = !channels_.try_emplace(channel->mNodeName.C_Str(), NodeChannel{channel, ticksPerSecond})
+                                .second ||
+                           overlaps;
+        if (overlaps)
+            overlapping.push_back(name);
+        if (animation->mNumMorphMeshChannels > 0 || animation->mNumMeshChannels > 0)
+            warnings_.add("animation " + name + ": its morph and mesh animation is dropped: objects keep their shape");
+        const double length = animation->mDuration / ticksPerSecond;
+        if (std::isfinite(length))
+            seconds = std::max(seconds, length);
+    }
+    if (!choices_.animation.empty() && std::find(names.begin(), names.end(), choices_.animation) == names.end()) {
+        std::string known;
+        for (const std::string& name : names)
+            known += (known.empty() ? "" : ", ") + name;
+        reason = "no animation is named " + choices_.animation +
+                 (names.empty() ? std::string(" (it has none)") : " (it has " + known + ")");
+        return false;
+    }
+    if (!overlapping.empty()) {
+        std::string list;
+        for (const std::string& name : overlapping)
+            list += (list.empty() ? "" : ", ") + name;
+        warnings_.add(counted(overlapping.size(), "animation") + " (" + list + ")" +
+                      (overlapping.size() == 1 ? " moves" : " move") +
+                      " nodes that an earlier animation moves: those nodes follow the earlier one "
+                      "(--animation NAME plays one alone)");
+    }
+    countFrames(seconds);
+    return true;
+}
+
+void SceneBaker::countFrames(double seconds)
+{
+    const double frames = std::ceil(seconds * bakedFramesPerSecond - 1e-6);
     if (frames > maxBakedFrames)
-        warnings_.add("animation " + std::string(animation_->mName.C_Str()) + " is cut to its first hour");
+        warnings_.add("the animation is cut to its first hour");
     frames_ = static_cast<int>(std::clamp(frames, 1.0, static_cast<double>(maxBakedFrames)));
     // Every node's world matrix is kept for every frame while the keys are made.
     const double nodes = static_cast<double>(countNodes(*ai_.mRootNode, 0));
     if ((frames_ + 1) * nodes > maxBakedKeys) {
         frames_ = std::max(1, static_cast<int>(maxBakedKeys / nodes) - 1);
-        warnings_.add("animation " + std::string(animation_->mName.C_Str()) + " is cut to its first " +
-                      std::to_string(frames_) + " frames: its " + std::to_string(static_cast<long>(nodes)) +
-                      " items would need more keys than a scene holds");
+        warnings_.add("the animation is cut to its first " + std::to_string(frames_) + " frames: its " +
+                      std::to_string(static_cast<long>(nodes)) + " items would need more keys than a scene holds");
     }
 }
 
-aiMatrix4x4 SceneBaker::localAt(const aiNode& node, double ticks) const
+aiMatrix4x4 SceneBaker::localAt(const aiNode& node, double seconds) const
 {
     const auto found = channels_.find(node.mName.C_Str());
     if (found == channels_.end())
         return node.mTransformation;
-    const aiNodeAnim& channel = *found->second;
+    const aiNodeAnim& channel = *found->second.channel;
+    const double ticks = seconds * found->second.ticksPerSecond;
     aiVector3D scaling, position;
     aiQuaternion rotation;
     node.mTransformation.Decompose(scaling, rotation, position);
@@ -128,18 +170,18 @@ aiMatrix4x4 SceneBaker::localAt(const aiNode& node, double ticks) const
     return aiMatrix4x4(scaling, rotation.Normalize(), position);
 }
 
-void SceneBaker::worldsAt(const aiNode& node, const aiMatrix4x4& parent, double ticks, int depth)
+void SceneBaker::worldsAt(const aiNode& node, const aiMatrix4x4& parent, double seconds, int depth)
 {
     if (depth > 1000)
         return;
-    const aiMatrix4x4 world = parent * localAt(node, ticks);
+    const aiMatrix4x4 world = parent * localAt(node, seconds);
     std::vector<aiMatrix4x4>& frames = worlds_[&node];
     if (frames.empty())
         nodes_.push_back(&node);
     frames.push_back(world);
     for (unsigned i = 0; i < node.mNumChildren; ++i)
         if (node.mChildren[i])
-            worldsAt(*node.mChildren[i], world, ticks, depth + 1);
+            worldsAt(*node.mChildren[i], world, seconds, depth + 1);
 }
 
 bool SceneBaker::writeObjects(std::string& reason)
@@ -155,7 +197,7 @@ bool SceneBaker::writeObjects(std::string& reason)
                 continue;
             if (!fileOfMesh.count(mesh)) {
                 Model model;
-                model.format = format_;
+                model.format = choices_.objects;
                 PlacedMesh placed{mesh, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
                 std::string why;
                 if (!buildModel(source_, {placed}, textures, model, warnings_, why)) {
@@ -257,7 +299,8 @@ void SceneBaker::bakeCamera()
 {
     const aiCamera* camera = ai_.mNumCameras > 0 ? ai_.mCameras[0] : nullptr;
     if (ai_.mNumCameras > 1)
-        warnings_.add(std::to_string(ai_.mNumCameras - 1) + " cameras after the first are dropped: a scene has one");
+        warnings_.add(counted(ai_.mNumCameras - 1, "camera") + " after the first " +
+                      (ai_.mNumCameras == 2 ? "is" : "are") + " dropped: a scene has one");
     if (!camera) {
         // No camera: one on the -z side (the source's +z, its front) that sees every object's place.
         double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
@@ -285,10 +328,7 @@ void SceneBaker::bakeCamera()
     scene_.zoomFactor = halfHeightTangent > 0.0 ? 3.23 * 0.375 / halfHeightTangent : 3.2;
     // glTF places a camera at its node's origin; assimp's reader of it copies the node's
     // translation into the camera's own position as well, which would count it twice.
-    const std::string extension = std::filesystem::path(source_.path()).extension().string();
-    const bool atNodeOrigin = extension == ".gltf" || extension == ".glb" || extension == ".GLTF" ||
-                              extension == ".GLB";
-    const aiVector3D cameraPosition = atNodeOrigin ? aiVector3D(0, 0, 0) : camera->mPosition;
+    const aiVector3D cameraPosition = source_.isGltf() ? aiVector3D(0, 0, 0) : camera->mPosition;
 
     const aiNode* node = ai_.mRootNode->FindNode(camera->mName);
     const auto worlds = node ? worlds_.find(node) : worlds_.end();
@@ -305,11 +345,10 @@ void SceneBaker::bakeCamera()
 
 bool SceneBaker::bake(std::string& reason)
 {
-    chooseAnimation();
-    for (int frame = 0; frame <= frames_; ++frame) {
-        const double ticks = frame / bakedFramesPerSecond * ticksPerSecond_;
-        worldsAt(*ai_.mRootNode, aiMatrix4x4(), ticks, 0);
-    }
+    if (!chooseAnimations(reason))
+        return false;
+    for (int frame = 0; frame <= frames_; ++frame)
+        worldsAt(*ai_.mRootNode, aiMatrix4x4(), frame / bakedFramesPerSecond, 0);
     scene_.lastFrame = frames_;
     if (!writeObjects(reason))
         return false;
@@ -329,8 +368,8 @@ bool SceneBaker::bake(std::string& reason)
 
 }  // namespace
 
-bool bakeScene(const SourceScene& source, const std::string& output, ObjectFormat format, lightwave::Scene& scene,
-               Warnings& warnings, std::string& reason)
+bool bakeScene(const SourceScene& source, const std::string& output, const BakeChoices& choices,
+               lightwave::Scene& scene, Warnings& warnings, std::string& reason)
 {
-    return SceneBaker(source, output, format, scene, warnings).bake(reason);
+    return SceneBaker(source, output, choices, scene, warnings).bake(reason);
 }

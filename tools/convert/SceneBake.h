@@ -2,7 +2,8 @@
 // A scene of another format (glTF, FBX, COLLADA, LightWave scenes of every version, through
 // assimp) baked into an LWSC 1 scene: every mesh an object of its own, written beside the scene
 // file, placed by keys in world space at every frame (30 frames a second) with its parents and
-// animation evaluated; the first camera with its zoom from its field of view; lights as point
+// animations evaluated (every animation merged onto one timeline, each node moved by the first
+// that moves it, or one chosen by name); the first camera with its zoom from its field of view; lights as point
 // lights at their positions; each loss one warning naming the item.
 
 #include "tools/convert/ModelImport.h"
@@ -14,7 +15,14 @@
 // The frames a second of the scenes the converter writes, LightWave's own.
 constexpr double bakedFramesPerSecond = 30.0;
 
+// What the user chose for a baked scene.
+struct BakeChoices {
+    ObjectFormat objects = ObjectFormat::Lwo2;
+    std::string animation;      // the one animation to play; empty: every animation, merged
+};
+
 // Bakes the source into scene and writes its objects into the folder of output (the scene file's
-// path); false, with the reason, when there is nothing to draw or an object cannot be written.
-bool bakeScene(const SourceScene& source, const std::string& output, ObjectFormat format, lightwave::Scene& scene,
-               Warnings& warnings, std::string& reason);
+// path); false, with the reason, when there is nothing to draw, no animation has the chosen name
+// or an object cannot be written.
+bool bakeScene(const SourceScene& source, const std::string& output, const BakeChoices& choices,
+               lightwave::Scene& scene, Warnings& warnings, std::string& reason);

@@ -19,14 +19,8 @@ struct Conversion {
     std::vector<std::string> lines;     // what it printed on stderr
 };
 
-inline Conversion convert(const std::string& input, const std::string& output, bool quiet = false,
-                          ObjectFormat format = ObjectFormat::Lwo2)
+inline Conversion convert(const ConvertOptions& options)
 {
-    ConvertOptions options;
-    options.input = input;
-    options.output = output;
-    options.quiet = quiet;
-    options.format = format;
     std::FILE* errors = std::tmpfile();
     Conversion result;
     result.status = runConvert(options, errors);
@@ -40,6 +34,17 @@ inline Conversion convert(const std::string& input, const std::string& output, b
     }
     std::fclose(errors);
     return result;
+}
+
+inline Conversion convert(const std::string& input, const std::string& output, bool quiet = false,
+                          ObjectFormat format = ObjectFormat::Lwo2)
+{
+    ConvertOptions options;
+    options.input = input;
+    options.output = output;
+    options.quiet = quiet;
+    options.format = format;
+    return convert(options);
 }
 
 // Reads the object file into the scene at the position (scene units) and returns it.

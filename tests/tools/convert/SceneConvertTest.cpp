@@ -63,6 +63,20 @@ constexpr double cameraDistance = 10.0;
 // back at the origin; a point light; a parent turned a quarter about z and sliding along x from
 // -1 to 1 in one second, whose child (the red square) sits one unit up its y axis, so that it
 // moves along the world's x axis from -2 to 0; and a green square turned to face away.
+// The scene below with other animations: a JSON array of them, the Slide's sampler moving along x.
+std::string withAnimations(std::string scene, const std::string& animations)
+{
+    const size_t start = scene.find(R"("animations": )");
+    scene.replace(start, scene.rfind('}') - start, R"("animations": )" + animations);
+    return scene;
+}
+
+std::string animation(const std::string& name, int node)
+{
+    return R"({"name": ")" + name + R"(", "channels": [{"sampler": 0, "target": {"node": )" + std::to_string(node) +
+           R"(, "path": "translation"}}], "samplers": [{"input": 2, "output": 3, "interpolation": "LINEAR"}]})";
+}
+
 std::string gltfScene()
 {
     const std::string buffer = littleEndian({-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0}) +
@@ -142,6 +156,79 @@ TEST_F(SceneDrawing, AGltfSceneDrawsItsMovingChildWhereTheSourcePutsIt)
         EXPECT_NEAR(sumY / red, cy + 0.5, 1.0) << "frame " << frame;
         EXPECT_EQ(green, 0) << "frame " << frame << ": the square that faces away is drawn";
     }
+}
+
+// Exporters write one animation per animated object: every animation plays, merged onto one
+// timeline, unless one is chosen by name. A node that two animations move follows the first, and
+// one warning names the others.
+TEST(SceneConvert, EveryAnimationPlaysUnlessOneIsChosen)
+{
+    const struct {
+        const char* shows;
+        std::string animations;
+        std::string chosen;
+        int childKeys, awayKeys;        // 1: stands still
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"two animations of two nodes", "[" + animation("Slide", 2) + ", " + animation("Drop", 4) + "]", "", 31, 31, {}},
+        {"two animations of one node", "[" + animation("Slide", 2) + ", " + animation("Again", 2) + "]", "", 31, 1,
+         {"sarvelin-convert: warning: 1 animation (Again) moves nodes that an earlier animation moves: those nodes "
+          "follow the earlier one (--animation NAME plays one alone)"}},
+        {"one chosen", "[" + animation("Slide", 2) + ", " + animation("Drop", 4) + "]", "Drop", 1, 31, {}},
+        {"a name that is not there", "[" + animation("Slide", 2) + "]", "Nope", 0, 0,
+         {"sarvelin-convert: scene.gltf: no animation is named Nope (it has Slide)"}},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        tooltest::writeFile(folder.file("scene.gltf"), withAnimations(gltfScene(), c.animations));
+        std::filesystem::create_directories(folder.path() / "data");
+        InFolder inside(folder.path());
+        ConvertOptions options;
+        options.input = "scene.gltf";
+        options.output = "data/scene.lws";
+        options.animation = c.chosen;
+        const converttest::Conversion result = convert(options);
+        EXPECT_EQ(result.lines, c.lines) << c.shows;
+        if (c.childKeys == 0) {
+            EXPECT_EQ(result.status, 1) << c.shows;
+            continue;
+        }
+        ASSERT_EQ(result.status, 0) << c.shows;
+        Scene scene;
+        std::string failure;
+        ASSERT_TRUE(readScene(scene, "data\\scene.lws", &failure)) << c.shows << ": " << failure;
+        std::vector<int32_t> keys;
+        for (ObjectGroup* group : scene.groups())
+            for (SceneObject* object = group->head; object; object = object->next)
+                keys.push_back(object->keyCount);
+        std::sort(keys.begin(), keys.end());
+        std::vector<int32_t> expected = {c.childKeys, c.awayKeys};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(keys, expected) << c.shows;
+    }
+}
+
+// glTF's colour factors are in linear light; glTF viewers show them as the display's sRGB, and so
+// does the converted object: 0.8 is shown as 231, 0.2 as 124.
+TEST(SceneConvert, GltfColoursAreShownAsGltfViewersShowThem)
+{
+    TempFolder folder;
+    std::string scene = gltfScene();
+    const std::string red = R"("baseColorFactor": [1, 0, 0, 1])";
+    scene.replace(scene.find(red), red.size(), R"("baseColorFactor": [0.8, 0.2, 0, 1])");
+    tooltest::writeFile(folder.file("scene.gltf"), scene);
+    InFolder inside(folder.path());
+    const converttest::Conversion result = convert("scene.gltf", "model.lwo", true);
+    ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+    SceneObject object;
+    std::string failure;
+    ASSERT_TRUE(readObject(object, "model.lwo", &failure)) << failure;
+    std::vector<int32_t> colours;
+    for (const ScenePolygon& polygon : object.polygons)
+        colours.push_back(polygon.color);
+    EXPECT_NE(std::find(colours.begin(), colours.end(), 0xE77C00), colours.end())
+        << ::testing::PrintToString(colours);
+    EXPECT_NE(std::find(colours.begin(), colours.end(), 0x00FF00), colours.end()) << "0 and 1 stay as they are";
 }
 
 }  // namespace
