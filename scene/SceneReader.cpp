@@ -16,6 +16,7 @@
 
 #include "platform/system/Path.h"
 #include "scene/LightWaveVersion.h"
+#include "scene/ObjectLookup.h"
 #include "scene/ObjectReader.h"
 #include "scene/ReaderSupport.h"
 #include "scene/WordStream.h"
@@ -43,6 +44,17 @@ public:
 
 private:
     bool refuse(std::string_view reason) { return refuseFile(failure_, path_, reason); }
+
+    // The path to open an object by: as the scene writes it where the working folder holds it (so
+    // that what it says of the file names it so), else where the scene's own folders hold it.
+    std::string objectToOpen(const std::string& written) const
+    {
+        const std::string found = findSceneObject(written, sys::resolvePath(path_));
+        if (found.empty() || found == sys::resolvePath(written) ||
+            found == sys::resolvePath(sys::withoutVolumePrefix(written)))
+            return written;
+        return found;
+    }
     bool endsBefore(std::string_view keyword)
     {
         return refuse("the file ends before " + std::string(keyword));
@@ -155,6 +167,7 @@ bool SceneWalk::readObjects(bool keysOnly)
             if (objectPath.size() > pathLimit)
                 return refuse("a LoadObject path is longer than 255 characters");
 
+            objectPath = objectToOpen(objectPath);
             auto object = std::make_unique<SceneObject>();
             scene_.currentObject = object.get();
             object->camera = &scene_.camera;

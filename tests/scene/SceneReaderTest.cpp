@@ -529,3 +529,53 @@ TEST(SceneReader, LastFrameOfZeroOrLessIsKept)
 }
 
 }  // namespace
+
+namespace {
+
+// A scene names its objects from the show's folder; one saved or converted elsewhere may name them
+// from its own folder or the one above it, and is read so, played from the show's folder. An object
+// that the show's folder holds under the name is the one read, as it always was.
+TEST(SceneReader, ObjectsAreFoundFromTheScenesOwnFoldersToo)
+{
+    TempFolder show;
+    SimpleObject description;
+    description.surfaceName = "Beside";
+    show.write("data/moving-1.lwo", simpleObject(description));
+    description.surfaceName = "Above";
+    show.write("Objects/ship.lwo", simpleObject(description));
+    description.surfaceName = "Shown";
+    show.write("Objects/show.lwo", simpleObject(description));
+    description.surfaceName = "Hidden";
+    show.write("Scenes/Objects/show.lwo", simpleObject(description));
+    const struct {
+        const char* shows;
+        std::string scene;      // in the show's folder
+        std::string object;     // as the scene names it
+        std::string surface;    // of the object read; empty: none is found
+    } cases[] = {
+        {"beside the scene", "data/flight.lws", "moving-1.lwo", "Beside"},
+        {"above the scene's folder", "Scenes/flight.lws", "Objects\\ship.lwo", "Above"},
+        {"from the show's folder first", "Scenes/Deeper/flight.lws", "Objects\\show.lwo", "Shown"},
+        {"nowhere", "data/flight.lws", "Objects\\none.lwo", ""},
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(show.path());
+    for (const auto& c : cases) {
+        SceneDescription scene;
+        scene.objects = {{c.object}};
+        show.write(c.scene, sceneText(scene));
+        Scene read;
+        std::string failure;
+        const bool ok = readScene(read, c.scene.c_str(), &failure);
+        if (c.surface.empty()) {
+            EXPECT_FALSE(ok) << c.shows;
+            EXPECT_EQ(failure, c.object + ": cannot open the object file") << c.shows;
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.shows << ": " << failure;
+        EXPECT_NE(read.findObjectBySurfaceName(c.surface.c_str()), nullptr) << c.shows;
+    }
+    std::filesystem::current_path(before);
+}
+
+}  // namespace

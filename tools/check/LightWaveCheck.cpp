@@ -2,6 +2,7 @@
 
 #include "scene/LightWaveVersion.h"
 #include "scene/Lwo2Reader.h"
+#include "scene/ObjectLookup.h"
 #include "tools/check/FileLookup.h"
 
 #include <algorithm>
@@ -360,7 +361,11 @@ bool LightWaveCheck::checkScene(const std::string& path, bool keysOnly, std::vec
         if (keyword == "LoadObject" && !afterAmbient) {
             const std::string& line = scene.lines[static_cast<size_t>(word.line - 1)];
             const std::string written = trimmed(line.substr(line.find("LoadObject") + 10));
-            const FileLookup lookup = lookUpFile(written);
+            FileLookup lookup = lookUpFile(written);
+            // The player looks for it from the scene's own folders too.
+            if (const std::string found = findSceneObject(written, path);
+                lookup.state == FileLookup::Missing && !found.empty())
+                lookup = {FileLookup::Found, found, {}, {}};
             objectPending = false;
             if (lookup.state == FileLookup::Missing) {
                 findings_.error(path, word.line, "LoadObject: " + written + ": " + lookup.problem +

@@ -2,6 +2,7 @@
 
 #include "platform/system/FileRead.h"
 #include "platform/system/Path.h"
+#include "scene/ObjectLookup.h"
 #include "tools/convert/IffChunks.h"
 #include "tools/convert/LwobTriangulate.h"
 #include "tools/convert/ModelImport.h"
@@ -631,27 +632,12 @@ private:
     bool loopReported_ = false;
 };
 
-// Reads the object file a scene names: from the working folder, then from the scene's folder and the
-// one above it, each as written and without a volume or drive in front. A place that is the same as
-// one already tried (a scene in the working folder, a name without a volume) is not looked in again:
-// each miss costs a walk through folders without regard to case.
+// Reads the object file a scene names, from where the player finds it: the working folder, then the
+// scene's folder and the one above it.
 bool readNamedObject(const std::string& written, const std::string& sceneFile, std::string& path, std::string& bytes)
 {
-    const std::filesystem::path sceneFolder = std::filesystem::path(sceneFile).parent_path();
-    const std::string bases[] = {"", sceneFolder.string(), sceneFolder.parent_path().string()};
-    std::vector<std::string> tried;
-    for (const std::string& base : bases) {
-        for (const std::string_view name : {std::string_view(written), sys::withoutVolumePrefix(written)}) {
-            const std::string candidate = base.empty() ? std::string(name) : base + "/" + std::string(name);
-            if (std::find(tried.begin(), tried.end(), candidate) != tried.end())
-                continue;
-            tried.push_back(candidate);
-            path = sys::resolvePath(candidate);
-            if (sys::readRegularFile(path, 1024u * 1024 * 1024, bytes) == sys::FileRead::Done)
-                return true;
-        }
-    }
-    return false;
+    path = findSceneObject(written, sceneFile);
+    return !path.empty() && sys::readRegularFile(path, 1024u * 1024 * 1024, bytes) == sys::FileRead::Done;
 }
 
 // The object file a scene names, converted and written beside the scene; its name as the player

@@ -282,6 +282,16 @@ TEST_F(CheckTest, AMissingObjectFileIsAnErrorOnItsSceneLine)
         << ::testing::PrintToString(result.lines);
 }
 
+// A scene converted inside data\ names its objects from there: the player finds them beside it,
+// and so does the checker.
+TEST_F(CheckTest, AnObjectBesideItsSceneIsFound)
+{
+    tooltest::writeFile(folder.file("data/beside.lws"), scene("box.lwo"));
+    const Result result = check("loadscene s data\\beside.lws\nplayscene s 0 1\nexit 100\n");
+    EXPECT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+    EXPECT_TRUE(result.lines.empty()) << ::testing::PrintToString(result.lines);
+}
+
 TEST_F(CheckTest, AFileThePlayersReaderRefusesIsAnErrorWithTheReadersReason)
 {
     tooltest::writeFile(folder.file("data/cut.lws"), scene("data\\box.lwo").substr(0, 200));
