@@ -25,7 +25,7 @@ declare -A options=(
   [sarvelin-check]="--show --script --timeline --width --help --version"
   [sarvelin-preview]="--show --script --scene --size --from --full-screen --watch --actions --timeline --bpm --beat-offset --help --version"
   [sarvelin-showmaker]="--force --no-music --tour --help --version"
-  [sarvelin-convert]="--quiet --help --version"
+  [sarvelin-convert]="--quiet --lwob --animation --view --fit --help --version"
   [sarvelin-font]="--chars --outline --colour --help --version"
   [sarvelin-join]="--audio --help --version"
 )

@@ -12,6 +12,7 @@
 #include "tools/convert/Warnings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +79,16 @@ int convertModel(const ConvertOptions& options, Warnings& warnings, std::FILE* e
     return 0;
 }
 
+BakeChoices bakeChoices(const ConvertOptions& options)
+{
+    BakeChoices choices;
+    choices.objects = options.format;
+    choices.animation = options.animation;
+    cameraViewNamed(options.view, choices.view);
+    choices.margin = options.margin;
+    return choices;
+}
+
 // A scene: its objects written beside the scene file, its items baked. LightWave scenes are read
 // here; every other format through assimp.
 int convertScene(const std::string& bytes, const ConvertOptions& options, Warnings& warnings, std::FILE* errors)
@@ -90,12 +101,30 @@ int convertScene(const std::string& bytes, const ConvertOptions& options, Warnin
     } else {
         SourceScene source;
         if (!source.read(options.input, reason) ||
-            !bakeScene(source, options.output, {options.format, options.animation}, scene, warnings, reason))
+            !bakeScene(source, options.output, bakeChoices(options), scene, warnings, reason))
             return fail(errors, options.input + ": " + reason);
     }
     if (!writeFile(options.output, lightwave::writeLws(scene)))
         return fail(errors, options.output + ": cannot write the file");
     return 0;
+}
+
+// --view NAME or --fit MARGIN; the problem, or empty.
+std::string readSceneViewOption(const std::string& name, const std::string* value, ConvertOptions& options)
+{
+    CameraView view = CameraView::ThreeQuarter;
+    if (name == "--view") {
+        if (!value || !cameraViewNamed(*value, view))
+            return "--view takes three-quarter, front, back, left, right or top";
+        options.view = *value;
+        return {};
+    }
+    double margin = 0.0;
+    const char* end = value ? value->data() + value->size() : nullptr;
+    if (!value || std::from_chars(value->data(), end, margin).ptr != end || !(margin >= 0.0 && margin < 0.9))
+        return "--fit takes the share of the screen's height to leave free, from 0 to below 0.9";
+    options.margin = margin;
+    return {};
 }
 
 bool endsWith(const std::string& text, const std::string& ending)
@@ -124,6 +153,8 @@ bool parseConvertOptions(const std::vector<std::string>& arguments, ConvertOptio
             options.animation = arguments[++i];
         else if (argument == "--animation")
             error = "--animation needs the name of an animation";
+        else if (argument == "--view" || argument == "--fit")
+            error = readSceneViewOption(argument, i + 1 < arguments.size() ? &arguments[++i] : nullptr, options);
         else if (argument.starts_with("--"))
             error = "unknown option " + argument + " (see --help)";
         else
@@ -142,7 +173,7 @@ bool parseConvertOptions(const std::vector<std::string>& arguments, ConvertOptio
 
 const char* convertHelpText()
 {
-    return "usage: sarvelin-convert [--quiet] [--lwob] [--animation NAME] IN OUT\n"
+    return "usage: sarvelin-convert [options] IN OUT\n"
            "\n"
            "Converts IN into a file the player reads well, written as OUT:\n"
            "\n"
@@ -165,6 +196,13 @@ const char* convertHelpText()
            "            play only the scene's animation of that name; without it every\n"
            "            animation plays, merged onto one timeline (a node that two move follows\n"
            "            the first of them)\n"
+           "  --view NAME\n"
+           "            where a scene has no camera, the side the camera made for it looks from:\n"
+           "            three-quarter (from the front right, above; the default), front, back,\n"
+           "            left, right or top; it frames everything drawn over the whole animation\n"
+           "  --fit MARGIN\n"
+           "            the share of the screen's height that camera leaves free around it all,\n"
+           "            0 to below 0.9 (default 0.1)\n"
            "  --quiet   no warnings\n"
            "  --help    show this text\n"
            "  --version show the version\n"

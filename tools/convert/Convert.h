@@ -16,6 +16,8 @@ struct ConvertOptions {
     std::string output;
     ObjectFormat format = ObjectFormat::Lwo2;   // of the objects written
     std::string animation;                      // a scene's one animation; empty: all of them
+    std::string view = "three-quarter";         // the side a camera made for a scene looks from
+    double margin = 0.1;                        // the share of its height that camera leaves free
     bool quiet = false;
     bool help = false;
     bool version = false;

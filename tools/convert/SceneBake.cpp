@@ -60,6 +60,10 @@ private:
     bool writeObjects(std::string& reason);
     void bakeLights();
     void bakeCamera();
+    // The bounding box of every mesh over the whole animation, in the source's axes.
+    void measureDrawn();
+    void frameEverything();
+    void addKeyLight();
     std::string nameOf(const aiNode& node) const
     {
         return node.mName.length > 0 ? node.mName.C_Str() : "(unnamed)";
@@ -78,6 +82,12 @@ private:
     };
     std::map<std::string, NodeChannel> channels_;
     int frames_ = 1;
+    aiVector3D low_{INFINITY, INFINITY, INFINITY};
+    aiVector3D high_{-INFINITY, -INFINITY, -INFINITY};
+    // The camera at frame 0, in the source's axes, for the key light.
+    aiVector3D eye_;
+    aiVector3D forward_{0, 0, -1};
+    aiVector3D up_{0, 1, 0};
     std::map<const aiNode*, std::vector<aiMatrix4x4>> worlds_;  // each node's world matrix per frame
     std::vector<const aiNode*> nodes_;                           // in scene-graph order
 };
@@ -302,18 +312,7 @@ void SceneBaker::bakeCamera()
         warnings_.add(counted(ai_.mNumCameras - 1, "camera") + " after the first " +
                       (ai_.mNumCameras == 2 ? "is" : "are") + " dropped: a scene has one");
     if (!camera) {
-        // No camera: one on the -z side (the source's +z, its front) that sees every object's place.
-        double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
-        for (const lightwave::ObjectItem& object : scene_.objects)
-            for (int axis = 0; axis < 3; ++axis) {
-                low[axis] = std::min(low[axis], object.motion.front().position[static_cast<size_t>(axis)]);
-                high[axis] = std::max(high[axis], object.motion.front().position[static_cast<size_t>(axis)]);
-            }
-        const double radius = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2], 2.0});
-        lightwave::Key key;
-        key.position = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, low[2] - 2.0 * radius};
-        scene_.camera = {key};
-        warnings_.add("the scene has no camera: one is placed in front of it, looking at its objects");
+        frameEverything();
         return;
     }
     const std::string name = camera->mName.C_Str();
@@ -335,6 +334,11 @@ void SceneBaker::bakeCamera()
     for (int frame = 0; frame <= frames_; ++frame) {
         const aiMatrix4x4 world = worlds != worlds_.end() ? worlds->second[static_cast<size_t>(frame)] : aiMatrix4x4();
         const aiMatrix3x3 turn(world);
+        if (frame == 0) {
+            eye_ = world * cameraPosition;
+            forward_ = (turn * camera->mLookAt).NormalizeSafe();
+            up_ = (turn * camera->mUp).NormalizeSafe();
+        }
         lightwave::Key key = cameraKey(world * cameraPosition, turn * camera->mLookAt, turn * camera->mUp, frame);
         if (!scene_.camera.empty())
             keepAnglesNear(key, scene_.camera.back());
@@ -352,18 +356,99 @@ bool SceneBaker::bake(std::string& reason)
     scene_.lastFrame = frames_;
     if (!writeObjects(reason))
         return false;
+    measureDrawn();
     bakeLights();
     bakeCamera();
-    if (scene_.lights.empty()) {
-        lightwave::LightItem light;
-        light.name = "CameraLight";
-        lightwave::Key key = scene_.camera.front();
-        key.heading = key.pitch = key.bank = 0.0;
-        light.motion = {key};
-        scene_.lights.push_back(light);
-        warnings_.add("the scene has no light: a white light is placed at the camera");
-    }
+    if (scene_.lights.empty())
+        addKeyLight();
     return true;
+}
+
+void SceneBaker::measureDrawn()
+{
+    // A mesh's own box, its eight corners carried by its node's place at each frame measured (at
+    // most about 300 frames, evenly spread, the last among them).
+    std::map<unsigned, std::pair<aiVector3D, aiVector3D>> boxes;
+    const int step = std::max(1, frames_ / 300);
+    for (const aiNode* node : nodes_) {
+        const std::vector<aiMatrix4x4>& worlds = worlds_[node];
+        for (unsigned m = 0; m < node->mNumMeshes; ++m) {
+            const unsigned index = node->mMeshes[m];
+            if (index >= ai_.mNumMeshes || !ai_.mMeshes[index] || ai_.mMeshes[index]->mNumVertices == 0)
+                continue;
+            if (!boxes.count(index)) {
+                const aiMesh& mesh = *ai_.mMeshes[index];
+                aiVector3D low(INFINITY, INFINITY, INFINITY), high(-INFINITY, -INFINITY, -INFINITY);
+                for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+                    for (unsigned axis = 0; axis < 3; ++axis)
+                        if (std::isfinite(mesh.mVertices[v][axis])) {
+                            low[axis] = std::min(low[axis], mesh.mVertices[v][axis]);
+                            high[axis] = std::max(high[axis], mesh.mVertices[v][axis]);
+                        }
+                boxes[index] = {low, high};
+            }
+            const auto& [low, high] = boxes[index];
+            if (!(low.x <= high.x && low.y <= high.y && low.z <= high.z))
+                continue;
+            for (int frame = 0; frame <= frames_; frame = frame == frames_ ? frame + 1 : std::min(frames_, frame + step))
+                for (int corner = 0; corner < 8; ++corner) {
+                    const aiVector3D local(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                                           corner & 4 ? high.z : low.z);
+                    const aiVector3D placed = worlds[static_cast<size_t>(frame)] * local;
+                    for (unsigned axis = 0; axis < 3; ++axis) {
+                        low_[axis] = std::min(low_[axis], placed[axis]);
+                        high_[axis] = std::max(high_[axis], placed[axis]);
+                    }
+                }
+        }
+    }
+    if (!(low_.x <= high_.x))
+        low_ = high_ = aiVector3D(0, 0, 0);
+}
+
+// A camera that frames everything drawn: it looks at the middle of the bounding box from the
+// chosen side, as far away as fits the box's sphere into the screen's height less the margin.
+void SceneBaker::frameEverything()
+{
+    const aiVector3D centre = (low_ + high_) * 0.5f;
+    const double radius = std::max(0.5 * (high_ - low_).Length(), 1e-3);
+    aiVector3D towards(0, 0, 1);
+    up_ = aiVector3D(0, 1, 0);
+    switch (choices_.view) {
+    case CameraView::ThreeQuarter: towards = aiVector3D(0.61237f, 0.5f, 0.61237f); break;   // 45 degrees round, 30 up
+    case CameraView::Front: break;
+    case CameraView::Back: towards = aiVector3D(0, 0, -1); break;
+    case CameraView::Left: towards = aiVector3D(-1, 0, 0); break;
+    case CameraView::Right: towards = aiVector3D(1, 0, 0); break;
+    case CameraView::Top:
+        towards = aiVector3D(0, 1, 0);
+        up_ = aiVector3D(0, 0, -1);
+        break;
+    }
+    // Half the screen's height spans atan(0.375 x 3.23 / zoom) of the view (DeviceSetup's focal
+    // length: the screen's width x zoom / 3.23).
+    const double halfHeight = std::atan(0.375 * 3.23 / scene_.zoomFactor * (1.0 - choices_.margin));
+    const double distance = radius / std::sin(halfHeight);
+    eye_ = centre + towards * static_cast<float>(distance);
+    forward_ = aiVector3D(0, 0, 0) - towards;
+    scene_.camera = {cameraKey(eye_, forward_, up_, 0)};
+    warnings_.add("the scene has no camera: one frames everything it draws over its whole animation "
+                  "(--view and --fit choose how)");
+}
+
+// The key light where the source has none: white, behind the camera and above it, as far again
+// as the scene's size.
+void SceneBaker::addKeyLight()
+{
+    const float size = std::max(0.5f * (high_ - low_).Length(), 1.0f);
+    const aiVector3D at = eye_ - forward_ * size + up_ * size;
+    lightwave::LightItem light;
+    light.name = "KeyLight";
+    lightwave::Key key;
+    key.position = {at.x, at.y, -at.z};
+    light.motion = {key};
+    scene_.lights.push_back(light);
+    warnings_.add("the scene has no light: a white key light shines from behind the camera");
 }
 
 }  // namespace
@@ -372,4 +457,17 @@ bool bakeScene(const SourceScene& source, const std::string& output, const BakeC
                lightwave::Scene& scene, Warnings& warnings, std::string& reason)
 {
     return SceneBaker(source, output, choices, scene, warnings).bake(reason);
+}
+
+bool cameraViewNamed(const std::string& name, CameraView& view)
+{
+    const std::pair<const char*, CameraView> views[] = {
+        {"three-quarter", CameraView::ThreeQuarter}, {"front", CameraView::Front}, {"back", CameraView::Back},
+        {"left", CameraView::Left}, {"right", CameraView::Right}, {"top", CameraView::Top}};
+    for (const auto& [named, chosen] : views)
+        if (name == named) {
+            view = chosen;
+            return true;
+        }
+    return false;
 }

@@ -231,4 +231,48 @@ TEST(SceneConvert, GltfColoursAreShownAsGltfViewersShowThem)
     EXPECT_NE(std::find(colours.begin(), colours.end(), 0x00FF00), colours.end()) << "0 and 1 stay as they are";
 }
 
+// Without a camera in the source, the one made for the scene frames everything drawn over the
+// whole animation, from the side chosen: every frame shows the objects whole, and not as specks.
+TEST_F(SceneDrawing, WithoutACameraTheSceneIsFramedWhole)
+{
+    std::string source = gltfScene();
+    const std::string nodes = R"("nodes": [0, 1, 2, 4])";
+    source.replace(source.find(nodes), nodes.size(), R"("nodes": [1, 2, 4])");
+    tooltest::writeFile(folder.file("scene.gltf"), source);
+    std::filesystem::create_directories(folder.path() / "data");
+    InFolder inside(folder.path());
+    // The squares are flat: from the front the red one shows, from the back the green one.
+    for (const char* view : {"three-quarter", "front", "back"}) {
+        ConvertOptions options;
+        options.input = "scene.gltf";
+        options.output = "data/scene.lws";
+        options.view = view;
+        const converttest::Conversion result = convert(options);
+        ASSERT_EQ(result.status, 0) << view << ": " << ::testing::PrintToString(result.lines);
+        EXPECT_EQ(result.lines, std::vector<std::string>{"sarvelin-convert: warning: the scene has no camera: one "
+                                                         "frames everything it draws over its whole animation "
+                                                         "(--view and --fit choose how)"})
+            << view;
+        for (ObjectGroup* group : scene().groups())
+            group->truncate(0);
+        std::string failure;
+        ASSERT_TRUE(readScene(scene(), "data\\scene.lws", &failure)) << view << ": " << failure;
+        int top = Height, bottom = -1;
+        for (int frame : {0, 15, 30}) {
+            drawFrame(frame);
+            for (int32_t y = 0; y < Height; ++y)
+                for (int32_t x = 0; x < Width; ++x) {
+                    const uint32_t p = pixel(x, y);
+                    if (rendertest::channel(p, 16) < 40 && rendertest::channel(p, 8) < 40)
+                        continue;
+                    EXPECT_TRUE(x > 0 && y > 0 && x < Width - 1 && y < Height - 1)
+                        << view << ", frame " << frame << ": drawn at the edge, " << x << ", " << y;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        }
+        EXPECT_GT(bottom - top, Height / 6) << view << ": the objects are too small in the frame";
+    }
+}
+
 }  // namespace
