@@ -3,6 +3,8 @@
 #include "scene/LightWaveVersion.h"
 #include "scene/Lwo2Reader.h"
 #include "scene/ObjectLookup.h"
+#include "scene/ObjectReader.h"
+#include "tools/check/DrawnSurfaceCheck.h"
 #include "tools/check/FileLookup.h"
 
 #include <algorithm>
@@ -308,7 +310,10 @@ const LightWaveCheck::ObjectFacts& LightWaveCheck::checkObject(const std::string
                                            " polygons carry detail polygons, which are not read: the polygons "
                                            "after them are read wrongly");
     }
+    uint16_t textureFlags = 0;
     if (const auto ctex = file.find("CTEX", 0)) {
+        if (const auto tflg = file.find("TFLG", *ctex + 6); tflg && file.has(*tflg + 6, 2))
+            textureFlags = file.u16(*tflg + 6);
         if (const auto timg = file.find("TIMG", *ctex + 6); timg && file.has(*timg + 4, 2)) {
             const std::string image = file.text(*timg + 6, file.u16(*timg + 4));
             const FileLookup lookup = lookUpFile(image);
@@ -320,6 +325,12 @@ const LightWaveCheck::ObjectFacts& LightWaveCheck::checkObject(const std::string
                                                " is found only without its volume prefix, as " + lookup.stripped);
         }
     }
+    // The object as the player reads it, without its picture (no device): its shape and flags.
+    SceneObject drawn;
+    std::string failure;
+    if (readObject(drawn, path.c_str(), &failure))
+        for (const std::string& problem : drawnSurfaceProblems(drawn, textureFlags))
+            findings_.warning(path, 0, problem);
     return facts;
 }
 

@@ -292,6 +292,52 @@ TEST_F(CheckTest, AnObjectBesideItsSceneIsFound)
     EXPECT_TRUE(result.lines.empty()) << ::testing::PrintToString(result.lines);
 }
 
+// Surfaces that would draw black or show one texel are warned of, on the object file.
+TEST_F(CheckTest, SurfacesThatWouldDrawBlackOrBlankAreWarnedOf)
+{
+    showmaker::Mesh square;
+    for (int i = 0; i < 4; ++i)
+        square.addPoint({static_cast<double>(i % 2), static_cast<double>(i / 2), 0.0});
+    square.addTriangle(0, 2, 1);
+    square.addTriangle(1, 2, 3);
+    showmaker::Mesh backToBack = square;
+    backToBack.addTriangle(0, 1, 2);
+    const std::string blackWarning =
+        "data/test.lwo: warning: POLS: 1 triangle stands back to back with another on the same points of a smooth "
+        "surface: their smoothed normals cancel and both sides draw black (sarvelin-convert writes the back of a "
+        "double-sided surface on points of its own)";
+    const std::string blankWarning = "data/test.lwo: warning: CTEX: the planar texture is projected along x, which "
+                                     "sees every polygon edge-on: each shows one texel of the picture";
+    const struct {
+        const char* shows;
+        showmaker::Mesh mesh;
+        bool smoothing;
+        uint16_t axis;          // of a planar texture; 0: none
+        std::string warning;    // empty: none
+    } cases[] = {
+        {"back to back on a smooth surface", backToBack, true, 0, blackWarning},
+        {"back to back on a flat surface", backToBack, false, 0, ""},
+        {"a square projected along its own plane", square, false, lightwave::textureAxisX, blankWarning},
+        {"a square projected onto its face", square, false, lightwave::textureAxisZ, ""},
+    };
+    for (const auto& c : cases) {
+        lightwave::Surface surface;
+        surface.name = "Test";
+        surface.smoothing = c.smoothing;
+        if (c.axis != 0) {
+            surface.texture.projection = lightwave::Projection::Planar;
+            surface.texture.image = "data\\pic.jpg";
+            surface.texture.axis = c.axis;
+        }
+        tooltest::writeFile(folder.file("data/test.lwo"), lightwave::writeLwob(showmaker::meshObject(c.mesh, surface)));
+        tooltest::writeFile(folder.file("data/test.lws"), scene("data\\test.lwo"));
+        const Result result = check("loadscene s data\\test.lws\nplayscene s 0 1\nexit 100\n");
+        const std::vector<std::string> expected =
+            c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning};
+        EXPECT_EQ(result.lines, expected) << c.shows;
+    }
+}
+
 TEST_F(CheckTest, AFileThePlayersReaderRefusesIsAnErrorWithTheReadersReason)
 {
     tooltest::writeFile(folder.file("data/cut.lws"), scene("data\\box.lwo").substr(0, 200));
