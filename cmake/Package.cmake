@@ -16,7 +16,7 @@ set(sarvelin-capture_summary "record a show frame by frame as pictures, a video 
 set(sarvelin-check_summary "list the problems of a show without playing it")
 set(sarvelin-preview_summary "play a show with pause, seek, step and reload")
 set(sarvelin-showmaker_summary "make the content of the built-in show or of the tour")
-set(sarvelin-convert_summary "turn the models and scenes of current 3D tools into LightWave 5 files")
+set(sarvelin-convert_summary "turn the models and scenes of current 3D tools into LightWave files")
 set(sarvelin-font_summary "make a bitmap font and its keymap from a TrueType or OpenType font")
 set(sarvelin-join_summary "join the parts of a capture made on many machines into one video")
 
