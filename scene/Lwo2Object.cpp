@@ -37,7 +37,8 @@ const char* projectionType(Lwo2Projection projection)
 void cornerUv(const Lwo2UvMap& map, uint32_t point, uint32_t polygon, double& u, double& v)
 {
     std::array<float, 2> uv{0.0f, 1.0f};
-    if (const auto own = map.perCorner.find({point, polygon}); own != map.perCorner.end())
+    const auto own = map.perCorner.empty() ? map.perCorner.end() : map.perCorner.find({point, polygon});
+    if (own != map.perCorner.end())
         uv = own->second;
     else if (point < map.hasPoint.size() && map.hasPoint[point])
         uv = map.perPoint[point];
@@ -128,12 +129,16 @@ void loadLwo2Object(SceneObject& object, const Lwo2Object& source)
     polygons.reserve(source.polygons.size() * 2);
     Triangles triangles(source, textured, polygons);
     const Lwo2Surface none;
+    std::vector<int32_t> colors;        // each surface's, and last that of polygons without one
+    for (const Lwo2Surface& surface : surfaces)
+        colors.push_back(packedColor(surface.color));
+    colors.push_back(packedColor(none.color));
     for (size_t i = 0; i < source.polygons.size(); ++i) {
         const Lwo2Polygon& face = source.polygons[i];
-        const Lwo2Surface& surface = face.surface < surfaces.size() ? surfaces[face.surface] : none;
+        const size_t number = std::min<size_t>(face.surface, surfaces.size());
+        const bool doubleSided = number < surfaces.size() && surfaces[number].doubleSided;
         if (face.corners.size() >= 2)
-            triangles.add(static_cast<uint32_t>(i), face, packedColor(surface.color),
-                          surface.doubleSided ? static_cast<int32_t>(count) : 0);
+            triangles.add(static_cast<uint32_t>(i), face, colors[number], doubleSided ? static_cast<int32_t>(count) : 0);
     }
     object.polygonCount = static_cast<int32_t>(polygons.size());
     object.polygons = std::move(polygons);

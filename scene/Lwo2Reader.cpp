@@ -144,17 +144,18 @@ bool readPolygons(Walk& walk, Cursor body)
     walk.polygonBase = walk.object.polygons.size();
     walk.layerPolygons = 0;
     while (!body.atEnd()) {
-        const std::string number = "polygon " + std::to_string(walk.layerPolygons + 1);
+        // The polygon's name, made only for a failure.
+        const auto number = [&walk] { return "polygon " + std::to_string(walk.layerPolygons + 1); };
         uint16_t countAndFlags = 0;
         if (!body.u16(countAndFlags))
-            return walk.fail(number + " is cut short");
+            return walk.fail(number() + " is cut short");
         Lwo2Polygon polygon;
         polygon.corners.resize(countAndFlags & 0x3FF);
         for (uint32_t& corner : polygon.corners) {
             if (!body.index(corner))
-                return walk.fail(number + " runs past the end of its POLS chunk");
+                return walk.fail(number() + " runs past the end of its POLS chunk");
             if (corner >= walk.layerPoints())
-                return walk.fail(number + " names point " + std::to_string(corner) + " of " +
+                return walk.fail(number() + " names point " + std::to_string(corner) + " of " +
                                  std::to_string(walk.layerPoints()));
             corner += static_cast<uint32_t>(walk.pointBase);
         }
