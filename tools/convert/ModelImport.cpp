@@ -3,6 +3,7 @@
 #include "platform/system/Path.h"
 
 #include <assimp/DefaultIOSystem.h>
+#include <assimp/GltfMaterial.h>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -155,6 +156,12 @@ void ModelBuilder::addMesh(const PlacedMesh& placed)
     if (mesh.mNumAnimMeshes > 0)
         warnings_.add(name + ": its " + std::to_string(mesh.mNumAnimMeshes) +
                       " morph targets are dropped: it is converted in its base shape");
+    if (mesh.GetNumUVChannels() > 1)
+        warnings_.add(name + ": " + counted(mesh.GetNumUVChannels() - 1, "UV set") +
+                      " after the first " + (mesh.GetNumUVChannels() == 2 ? "is" : "are") +
+                      " dropped: a surface shows one texture, by the first");
+    if (mesh.GetNumColorChannels() > 0)
+        warnings_.add(name + ": its vertex colours are dropped: the player draws a surface in one colour");
 
     aiMatrix4x4 world;
     std::copy(placed.transform, placed.transform + 16, &world.a1);
@@ -257,6 +264,10 @@ uint16_t ModelBuilder::surfaceOf(unsigned materialIndex)
     int twoSided = 0;
     material.Get(AI_MATKEY_TWOSIDED, twoSided);
     surface.doubleSided = twoSided != 0;
+    aiString alphaMode;
+    if (material.Get(AI_MATKEY_GLTF_ALPHAMODE, alphaMode) == aiReturn_SUCCESS &&
+        std::string(alphaMode.C_Str()) == "MASK")
+        warnings_.add("material " + surface.name + ": its alpha mask is dropped: the surface is drawn whole");
 
     const std::string named = "material " + surface.name;
     if (material.GetTextureCount(aiTextureType_EMISSIVE) > 0 || material.GetTextureCount(aiTextureType_NORMALS) > 0 ||

@@ -201,4 +201,24 @@ TEST(ModelConvert, AnUnreadableInputIsOneLineAndStatusOne)
     }
 }
 
+// What a model holds beyond what the player draws is one warning too: its vertex colours.
+TEST(ModelConvert, VertexColoursAreWarnedOf)
+{
+    TempFolder folder;
+    tooltest::writeFile(folder.file("coloured.ply"),
+                        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                        "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+                        "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                        "0 0 0 255 0 0\n1 0 0 0 255 0\n0 1 0 0 0 255\n3 0 1 2\n");
+    const converttest::Conversion result = convert(folder.file("coloured.ply"), folder.file("out.lwo"));
+    ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+    EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
+                            [](const std::string& line) {
+                                return line.ends_with(": its vertex colours are dropped: the player draws a surface "
+                                                      "in one colour");
+                            }),
+              1)
+        << ::testing::PrintToString(result.lines);
+}
+
 }  // namespace

@@ -275,4 +275,21 @@ TEST_F(SceneDrawing, WithoutACameraTheSceneIsFramedWhole)
     }
 }
 
+// A glTF alpha mask (cut-out) is not drawn: one warning names the material.
+TEST(SceneConvert, AnAlphaMaskIsWarnedOf)
+{
+    TempFolder folder;
+    std::string scene = gltfScene();
+    const std::string red = R"({"name": "Red", )";
+    scene.replace(scene.find(red), red.size(), R"({"name": "Red", "alphaMode": "MASK", )");
+    tooltest::writeFile(folder.file("scene.gltf"), scene);
+    InFolder inside(folder.path());
+    const converttest::Conversion result = convert("scene.gltf", "model.lwo");
+    ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+    EXPECT_EQ(std::count(result.lines.begin(), result.lines.end(),
+                         "sarvelin-convert: warning: material Red: its alpha mask is dropped: the surface is drawn whole"),
+              1)
+        << ::testing::PrintToString(result.lines);
+}
+
 }  // namespace
