@@ -6,6 +6,7 @@
 #include <cassert>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace lightwave {
 
@@ -88,56 +89,67 @@ void writeLayerAndPoints(BigEndianWriter& out, const Object& object)
     endChunk(out, points);
 }
 
-// The UV map's coordinates of each point: those of its first corner with coordinates.
-std::vector<std::optional<Uv>> pointUvs(const Object& object)
+// A vertex map's value at each point: that of its first corner with one.
+template <class Value>
+std::vector<std::optional<Value>> pointValues(const Object& object, std::vector<Value> Polygon::*values)
 {
-    std::vector<std::optional<Uv>> perPoint(object.points.size());
+    std::vector<std::optional<Value>> perPoint(object.points.size());
     for (const Polygon& polygon : object.polygons)
-        for (size_t k = 0; k < polygon.uvs.size(); ++k)
+        for (size_t k = 0; k < (polygon.*values).size(); ++k)
             if (!perPoint[polygon.corners[k]])
-                perPoint[polygon.corners[k]] = polygon.uvs[k];
+                perPoint[polygon.corners[k]] = (polygon.*values)[k];
     return perPoint;
 }
 
-void writePointUvs(BigEndianWriter& out, const std::vector<std::optional<Uv>>& perPoint)
+template <class Value>
+void writeValue(BigEndianWriter& out, const Value& value)
 {
-    if (std::none_of(perPoint.begin(), perPoint.end(), [](const std::optional<Uv>& uv) { return uv.has_value(); }))
+    for (float channel : value)
+        out.f32(channel);
+}
+
+// VMAP: the values of the points that have one.
+template <class Value>
+void writePointValues(BigEndianWriter& out, const char* type, const char* name,
+                      const std::vector<std::optional<Value>>& perPoint)
+{
+    if (std::none_of(perPoint.begin(), perPoint.end(), [](const std::optional<Value>& v) { return v.has_value(); }))
         return;
     const OpenChunk map = beginChunk(out, "VMAP");
-    out.tag("TXUV");
-    out.u16(2);
-    out.paddedString(uvMapName);
+    out.tag(type);
+    out.u16(static_cast<uint16_t>(std::tuple_size_v<Value>));
+    out.paddedString(name);
     for (size_t point = 0; point < perPoint.size(); ++point) {
         if (!perPoint[point])
             continue;
         writeIndex(out, static_cast<uint32_t>(point));
-        out.f32((*perPoint[point])[0]);
-        out.f32((*perPoint[point])[1]);
+        writeValue(out, *perPoint[point]);
     }
     endChunk(out, map);
 }
 
-// The corners whose coordinates differ from their point's, behind the polygons they name.
-void writeCornerUvs(BigEndianWriter& out, const Object& object, const std::vector<std::optional<Uv>>& perPoint)
+// VMAD: the corners whose values differ from their point's, behind the polygons they name.
+template <class Value>
+void writeCornerValues(BigEndianWriter& out, const char* type, const char* name, const Object& object,
+                       std::vector<Value> Polygon::*values, const std::vector<std::optional<Value>>& perPoint)
 {
     BigEndianWriter corners;
     for (size_t number = 0; number < object.polygons.size(); ++number) {
         const Polygon& polygon = object.polygons[number];
-        for (size_t k = 0; k < polygon.uvs.size(); ++k) {
-            if (polygon.uvs[k] == *perPoint[polygon.corners[k]])
+        for (size_t k = 0; k < (polygon.*values).size(); ++k) {
+            if ((polygon.*values)[k] == *perPoint[polygon.corners[k]])
                 continue;
             writeIndex(corners, polygon.corners[k]);
             writeIndex(corners, static_cast<uint32_t>(number));
-            corners.f32(polygon.uvs[k][0]);
-            corners.f32(polygon.uvs[k][1]);
+            writeValue(corners, (polygon.*values)[k]);
         }
     }
     if (corners.size() == 0)
         return;
     const OpenChunk discontinuous = beginChunk(out, "VMAD");
-    out.tag("TXUV");
-    out.u16(2);
-    out.paddedString(uvMapName);
+    out.tag(type);
+    out.u16(static_cast<uint16_t>(std::tuple_size_v<Value>));
+    out.paddedString(name);
     out.raw(corners.bytes());
     endChunk(out, discontinuous);
 }
@@ -234,7 +246,8 @@ void writeImageBlock(BigEndianWriter& out, const Texture& texture, uint32_t clip
     endChunk(out, block);
 }
 
-void writeSurface(BigEndianWriter& out, const Surface& surface, const std::map<std::string, uint32_t>& clips)
+void writeSurface(BigEndianWriter& out, const Surface& surface, const std::map<std::string, uint32_t>& clips,
+                  bool painted)
 {
     assert(!surface.name.empty());
     const OpenChunk surf = beginChunk(out, "SURF");
@@ -256,6 +269,14 @@ void writeSurface(BigEndianWriter& out, const Surface& surface, const std::map<s
         out.f32(smoothingAngle);
         endChunk(out, angle);
     }
+    if (painted) {
+        const OpenChunk colors = beginSubChunk(out, "VCOL");
+        out.f32(1.0f);          // the intensity
+        writeIndex(out, 0);     // no envelope
+        out.tag("RGB ");
+        out.paddedString(colorMapName);
+        endChunk(out, colors);
+    }
     if (hasTexture(surface))
         writeImageBlock(out, surface.texture, clips.at(surface.texture.image));
     endChunk(out, surf);
@@ -267,18 +288,26 @@ std::string writeLwo2(const Object& object)
 {
     assert(!object.surfaces.empty() && object.points.size() <= maxLwo2Points);
     const std::map<std::string, uint32_t> clips = clipNumbers(object);
+    // The surfaces some of whose polygons carry vertex colours are painted with them.
+    std::vector<bool> paintedSurfaces(object.surfaces.size());
+    for (const Polygon& polygon : object.polygons)
+        if (!polygon.colors.empty())
+            paintedSurfaces[polygon.surface] = true;
     BigEndianWriter out;
     const OpenChunk form = beginChunk(out, "FORM");
     out.tag("LWO2");
     writeTags(out, object);
     writeLayerAndPoints(out, object);
-    const std::vector<std::optional<Uv>> perPoint = pointUvs(object);
-    writePointUvs(out, perPoint);
+    const std::vector<std::optional<Uv>> pointUvs = pointValues(object, &Polygon::uvs);
+    const std::vector<std::optional<Rgb>> pointColors = pointValues(object, &Polygon::colors);
+    writePointValues(out, "TXUV", uvMapName, pointUvs);
+    writePointValues(out, "RGB ", colorMapName, pointColors);
     writePolygons(out, object);
-    writeCornerUvs(out, object, perPoint);
+    writeCornerValues(out, "TXUV", uvMapName, object, &Polygon::uvs, pointUvs);
+    writeCornerValues(out, "RGB ", colorMapName, object, &Polygon::colors, pointColors);
     writeClips(out, clips);
-    for (const Surface& surface : object.surfaces)
-        writeSurface(out, surface, clips);
+    for (size_t s = 0; s < object.surfaces.size(); ++s)
+        writeSurface(out, object.surfaces[s], clips, paintedSurfaces[s]);
     endChunk(out, form);
     return out.take();
 }

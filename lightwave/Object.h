@@ -51,11 +51,14 @@ struct Surface {
 
 // Texture coordinates: u across the picture, v up it (0 at its bottom row).
 using Uv = std::array<float, 2>;
+// A vertex colour: red, green and blue, 0 to 1.
+using Rgb = std::array<float, 3>;
 
 struct Polygon {
     std::vector<uint32_t> corners;  // 1 to 1023 point indices
     uint16_t surface = 0;           // index into the surfaces
     std::vector<Uv> uvs;            // none, or one a corner
+    std::vector<Rgb> colors;        // none, or one a corner (LWO2 only)
 };
 
 // Where the surfaces stand. The player finds chunks by searching for their tags, so no search

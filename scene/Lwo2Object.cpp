@@ -34,16 +34,28 @@ const char* projectionType(Lwo2Projection projection)
 
 // A corner's texture coordinates from a UV map: the polygon's own where it has them, else the
 // point's. The picture's rows run down, UV's v up.
-void cornerUv(const Lwo2UvMap& map, uint32_t point, uint32_t polygon, double& u, double& v)
+void cornerUv(const Lwo2VertexMap& map, uint32_t point, uint32_t polygon, double& u, double& v)
 {
-    std::array<float, 2> uv{0.0f, 1.0f};
-    const auto own = map.perCorner.empty() ? map.perCorner.end() : map.perCorner.find({point, polygon});
-    if (own != map.perCorner.end())
-        uv = own->second;
-    else if (point < map.hasPoint.size() && map.hasPoint[point])
-        uv = map.perPoint[point];
-    u = uv[0];
-    v = 1.0 - uv[1];
+    const Lwo2VertexMap::Value* uv = map.at(point, polygon);
+    u = uv ? (*uv)[0] : 0.0;
+    v = uv ? 1.0 - (*uv)[1] : 0.0;
+}
+
+// How a surface's faces are coloured: its own colour, times its vertex colours where it has them.
+struct SurfaceColour {
+    std::array<double, 3> color;
+    int32_t packed;
+    const Lwo2VertexMap* vertexColors;
+};
+
+// The surfaces, then the one of polygons without a surface.
+std::vector<const Lwo2Surface*> surfacePointers(const std::vector<Lwo2Surface>& surfaces, const Lwo2Surface& none)
+{
+    std::vector<const Lwo2Surface*> pointers;
+    for (const Lwo2Surface& surface : surfaces)
+        pointers.push_back(&surface);
+    pointers.push_back(&none);
+    return pointers;
 }
 
 class Triangles {
@@ -58,19 +70,19 @@ public:
     }
 
     // The face's triangles, and with backOffset those of its back (on the copied points).
-    void add(uint32_t number, const Lwo2Polygon& face, int32_t color, int32_t backOffset)
+    void add(uint32_t number, const Lwo2Polygon& face, const SurfaceColour& colour, int32_t backOffset)
     {
         const std::vector<uint32_t>& c = face.corners;
         if (c.size() == 2) {
             ScenePolygon line;
             line.point0 = static_cast<int32_t>(c[0]);
             line.point1 = static_cast<int32_t>(c[1]);
-            line.color = color;
+            line.color = colour.packed;
             out_.push_back(line);
             return;
         }
         for (size_t k = 1; k + 1 < c.size(); ++k) {
-            const ScenePolygon front = triangle(number, face, c[0], c[k], c[k + 1], color);
+            const ScenePolygon front = triangle(number, face, c[0], c[k], c[k + 1], colour);
             out_.push_back(front);
             if (backOffset > 0) {
                 ScenePolygon back = front;
@@ -86,13 +98,26 @@ public:
 
 private:
     ScenePolygon triangle(uint32_t number, const Lwo2Polygon& face, uint32_t a, uint32_t b, uint32_t c,
-                          int32_t color) const
+                          const SurfaceColour& colour) const
     {
         ScenePolygon polygon;
         polygon.point0 = static_cast<int32_t>(a);
         polygon.point1 = static_cast<int32_t>(b);
         polygon.point2 = static_cast<int32_t>(c);
-        polygon.color = color;
+        polygon.color = colour.packed;
+        // The player draws a triangle in one colour: the mean of its corners' vertex colours.
+        if (colour.vertexColors) {
+            const Lwo2VertexMap::Value* corners[3] = {colour.vertexColors->at(a, number),
+                                                      colour.vertexColors->at(b, number),
+                                                      colour.vertexColors->at(c, number)};
+            if (corners[0] && corners[1] && corners[2]) {
+                std::array<double, 3> mean{};
+                for (size_t channel = 0; channel < 3; ++channel)
+                    mean[channel] = colour.color[channel] *
+                                    ((*corners[0])[channel] + (*corners[1])[channel] + (*corners[2])[channel]) / 3.0;
+                polygon.color = packedColor(mean);
+            }
+        }
         if (uvMap_ && face.surface == texturedSurface_) {
             cornerUv(*uvMap_, a, number, polygon.u0, polygon.v0);
             cornerUv(*uvMap_, b, number, polygon.u1, polygon.v1);
@@ -102,7 +127,7 @@ private:
     }
 
     std::vector<ScenePolygon>& out_;
-    const Lwo2UvMap* uvMap_ = nullptr;
+    const Lwo2VertexMap* uvMap_ = nullptr;
     uint32_t texturedSurface_ = 0;
 };
 
@@ -129,16 +154,18 @@ void loadLwo2Object(SceneObject& object, const Lwo2Object& source)
     polygons.reserve(source.polygons.size() * 2);
     Triangles triangles(source, textured, polygons);
     const Lwo2Surface none;
-    std::vector<int32_t> colors;        // each surface's, and last that of polygons without one
-    for (const Lwo2Surface& surface : surfaces)
-        colors.push_back(packedColor(surface.color));
-    colors.push_back(packedColor(none.color));
+    std::vector<SurfaceColour> colours;     // each surface's, and last that of polygons without one
+    for (const Lwo2Surface* surface : surfacePointers(surfaces, none)) {
+        const auto map = source.colorMaps.find(surface->colorMap);
+        colours.push_back({surface->color, packedColor(surface->color),
+                           map == source.colorMaps.end() ? nullptr : &map->second});
+    }
     for (size_t i = 0; i < source.polygons.size(); ++i) {
         const Lwo2Polygon& face = source.polygons[i];
         const size_t number = std::min<size_t>(face.surface, surfaces.size());
         const bool doubleSided = number < surfaces.size() && surfaces[number].doubleSided;
         if (face.corners.size() >= 2)
-            triangles.add(static_cast<uint32_t>(i), face, colors[number], doubleSided ? static_cast<int32_t>(count) : 0);
+            triangles.add(static_cast<uint32_t>(i), face, colours[number], doubleSided ? static_cast<int32_t>(count) : 0);
     }
     object.polygonCount = static_cast<int32_t>(polygons.size());
     object.polygons = std::move(polygons);

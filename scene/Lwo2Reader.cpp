@@ -128,10 +128,11 @@ bool readPoints(Walk& walk, Cursor body, size_t size)
             return walk.fail("PNTS chunk is cut short");
         walk.object.points.push_back(point);
     }
-    for (auto& [name, map] : walk.object.uvMaps) {
-        map.perPoint.resize(walk.object.points.size());
-        map.hasPoint.resize(walk.object.points.size());
-    }
+    for (auto* maps : {&walk.object.uvMaps, &walk.object.colorMaps})
+        for (auto& [name, map] : *maps) {
+            map.perPoint.resize(walk.object.points.size());
+            map.hasPoint.resize(walk.object.points.size());
+        }
     return true;
 }
 
@@ -190,7 +191,7 @@ bool readPolygonTags(Walk& walk, Cursor body)
     return true;
 }
 
-// VMAP (per point) and VMAD (per polygon corner) chunks; only UV maps are kept.
+// VMAP (per point) and VMAD (per polygon corner) chunks; only UV maps and colour maps are kept.
 bool readVertexMap(Walk& walk, Cursor body, bool perCorner)
 {
     const char* tag = perCorner ? "VMAD" : "VMAP";
@@ -199,35 +200,40 @@ bool readVertexMap(Walk& walk, Cursor body, bool perCorner)
     std::string name;
     if (!body.id(type) || !body.u16(dimension) || !body.name(name))
         return walk.fail(std::string(tag) + " chunk is cut short");
-    if (type != "TXUV" || dimension < 2 || (perCorner && !walk.lastPolygonsAreFaces))
+    const bool uv = type == "TXUV" && dimension >= 2;
+    const bool colour = (type == "RGB " || type == "RGBA") && dimension >= 3;
+    if (!(uv || colour) || (perCorner && !walk.lastPolygonsAreFaces))
         return true;
-    Lwo2UvMap& map = walk.object.uvMaps[name];
+    const size_t kept = uv ? 2 : 3;
+    Lwo2VertexMap& map = (uv ? walk.object.uvMaps : walk.object.colorMaps)[name];
     map.perPoint.resize(walk.object.points.size());
     map.hasPoint.resize(walk.object.points.size());
     while (!body.atEnd()) {
         uint32_t point = 0;
         uint32_t polygon = 0;
-        std::array<float, 2> uv{};
-        if (!body.index(point) || (perCorner && !body.index(polygon)) || !body.f32(uv[0]) || !body.f32(uv[1]))
+        Lwo2VertexMap::Value value{};
+        if (!body.index(point) || (perCorner && !body.index(polygon)))
             return walk.fail(std::string(tag) + " " + name + " is cut short");
-        for (uint16_t extra = 2; extra < dimension; ++extra) {
-            float ignored = 0.0f;
-            if (!body.f32(ignored))
+        for (uint16_t k = 0; k < dimension; ++k) {
+            float read = 0.0f;
+            if (!body.f32(read))
                 return walk.fail(std::string(tag) + " " + name + " is cut short");
+            if (k < kept)
+                value[k] = read;
         }
         if (point >= walk.layerPoints())
             return walk.fail(std::string(tag) + " " + name + " names point " + std::to_string(point) + " of " +
                              std::to_string(walk.layerPoints()));
         const size_t stored = walk.pointBase + point;
         if (!perCorner) {
-            map.perPoint[stored] = uv;
+            map.perPoint[stored] = value;
             map.hasPoint[stored] = true;
             continue;
         }
         if (polygon >= walk.layerPolygons)
             return walk.fail(std::string(tag) + " " + name + " names polygon " + std::to_string(polygon) + " of " +
                              std::to_string(walk.layerPolygons));
-        map.perCorner[{static_cast<uint32_t>(stored), static_cast<uint32_t>(walk.polygonBase + polygon)}] = uv;
+        map.perCorner[{static_cast<uint32_t>(stored), static_cast<uint32_t>(walk.polygonBase + polygon)}] = value;
     }
     return true;
 }
@@ -320,6 +326,17 @@ bool readBlock(Cursor body, Lwo2Surface& surface, std::string& reason)
     return true;
 }
 
+// VCOL: the intensity, its envelope, the map's type and name.
+void readColorMapName(Cursor body, Lwo2Surface& surface)
+{
+    float intensity = 0.0f;
+    uint32_t envelope = 0;
+    std::string type;
+    std::string name;
+    if (body.f32(intensity) && body.index(envelope) && body.id(type) && body.name(name) && intensity > 0.0f)
+        surface.colorMap = name;
+}
+
 bool readSurface(Walk& walk, Cursor body)
 {
     Lwo2Surface surface;
@@ -343,6 +360,8 @@ bool readSurface(Walk& walk, Cursor body)
             surface.smoothing = value[0] > 0.0f;
         else if (tag == "BLOK" && !readBlock(data, surface, walk.reason))
             return false;
+        else if (tag == "VCOL")
+            readColorMapName(data, surface);
     }
     walk.object.surfaces.push_back(std::move(surface));
     return true;
@@ -383,6 +402,14 @@ void nameSurfaces(Walk& walk)
 }
 
 }  // namespace
+
+const Lwo2VertexMap::Value* Lwo2VertexMap::at(uint32_t point, uint32_t polygon) const
+{
+    if (!perCorner.empty())
+        if (const auto own = perCorner.find({point, polygon}); own != perCorner.end())
+            return &own->second;
+    return point < hasPoint.size() && hasPoint[point] ? &perPoint[point] : nullptr;
+}
 
 bool isLwo2(std::string_view bytes)
 {

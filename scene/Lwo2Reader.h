@@ -7,8 +7,9 @@
 // Every layer is read, its points after the layers before it: a layer is a part of one model, as
 // LightWave's modeler shows it, and the player draws the object whole. Of the polygons only faces
 // (FACE) are kept; curves, patches, metaballs and bones are counted and skipped. Of the vertex
-// maps, the UV maps (TXUV) are kept, per point (VMAP) and per polygon corner (VMAD). Of a surface,
-// its colour, transparency, sidedness, smoothing angle and first colour image block are kept.
+// maps, the UV maps (TXUV) and the vertex colours (RGB, RGBA: their alpha is dropped) are kept,
+// per point (VMAP) and per polygon corner (VMAD). Of a surface, its colour, transparency,
+// sidedness, smoothing angle, vertex colour map (VCOL) and first colour image block are kept.
 
 #include <array>
 #include <cstddef>
@@ -36,6 +37,7 @@ struct Lwo2Texture {
 struct Lwo2Surface {
     std::string name;
     std::array<double, 3> color{200.0 / 255, 200.0 / 255, 200.0 / 255};   // 0 to 1
+    std::string colorMap;           // the vertex colour map it is painted with (VCOL); empty: none
     double transparency = 0.0;      // 0 to 1
     bool doubleSided = false;       // SIDE 3
     bool smoothing = false;         // a smoothing angle above 0
@@ -48,11 +50,16 @@ struct Lwo2Polygon {
     uint32_t surface = 0;           // index into the surfaces; one past them for none
 };
 
-// A UV map: coordinates per point, and per corner of a polygon where they differ.
-struct Lwo2UvMap {
-    std::vector<std::array<float, 2>> perPoint;
+// A vertex map: values per point, and per corner of a polygon where they differ. A UV map uses
+// the first two of each value, a colour map all three (red, green, blue, 0 to 1).
+struct Lwo2VertexMap {
+    using Value = std::array<float, 3>;
+    std::vector<Value> perPoint;
     std::vector<bool> hasPoint;
-    std::map<std::pair<uint32_t, uint32_t>, std::array<float, 2>> perCorner;  // (point, polygon)
+    std::map<std::pair<uint32_t, uint32_t>, Value> perCorner;  // (point, polygon)
+
+    // The value at a polygon's corner: its own where it has one, else its point's, else none.
+    const Value* at(uint32_t point, uint32_t polygon) const;
 };
 
 struct Lwo2Object {
@@ -60,7 +67,8 @@ struct Lwo2Object {
     std::vector<Lwo2Polygon> polygons;          // faces, in file order
     std::vector<Lwo2Surface> surfaces;          // in the order of their SURF chunks
     std::map<uint32_t, std::string> clips;      // still images by their CLIP index
-    std::map<std::string, Lwo2UvMap> uvMaps;
+    std::map<std::string, Lwo2VertexMap> uvMaps;
+    std::map<std::string, Lwo2VertexMap> colorMaps;
     size_t skippedPolygons = 0;                 // polygons that are not faces
 };
 

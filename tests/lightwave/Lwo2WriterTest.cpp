@@ -24,8 +24,8 @@ lightwave::Object quadAndTriangle()
     back.doubleSided = true;
     back.transparency = 51;
     object.surfaces = {skin, back};
-    object.polygons = {{{0, 3, 2, 1}, 0, {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}}},
-                       {{0, 1, 4}, 1, {{0.5f, 0.5f}, {1.0f, 0.0f}, {1.0f, 1.0f}}}};
+    object.polygons = {{{0, 3, 2, 1}, 0, {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}}, {}},
+                       {{0, 1, 4}, 1, {{0.5f, 0.5f}, {1.0f, 0.0f}, {1.0f, 1.0f}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
     return object;
 }
 
@@ -56,11 +56,19 @@ TEST(Lwo2Writer, ThePlayersReaderReadsBackPointsFacesSurfacesAndUvMaps)
     EXPECT_NEAR(back.transparency, 0.2, 1e-6);
     EXPECT_FALSE(back.textured);
 
-    const Lwo2UvMap& map = read.uvMaps.at(skin.texture.uvMap);
-    EXPECT_EQ(map.perPoint[0], (lightwave::Uv{0.0f, 0.0f})) << "the point's first corner";
-    EXPECT_EQ(map.perPoint[4], (lightwave::Uv{1.0f, 1.0f}));
+    using Value = Lwo2VertexMap::Value;
+    const Lwo2VertexMap& map = read.uvMaps.at(skin.texture.uvMap);
+    EXPECT_EQ(map.perPoint[0], (Value{0.0f, 0.0f, 0.0f})) << "the point's first corner";
+    EXPECT_EQ(map.perPoint[4], (Value{1.0f, 1.0f, 0.0f}));
     ASSERT_EQ(map.perCorner.size(), 1u) << "only the corner that parts from its point";
-    EXPECT_EQ(map.perCorner.at({0, 1}), (lightwave::Uv{0.5f, 0.5f}));
+    EXPECT_EQ(map.perCorner.at({0, 1}), (Value{0.5f, 0.5f, 0.0f}));
+
+    EXPECT_TRUE(skin.colorMap.empty()) << "its polygons carry no colours";
+    ASSERT_FALSE(back.colorMap.empty());
+    const Lwo2VertexMap& colours = read.colorMaps.at(back.colorMap);
+    EXPECT_EQ(*colours.at(1, 1), (Value{0, 1, 0}));
+    EXPECT_EQ(*colours.at(4, 1), (Value{0, 0, 1}));
+    EXPECT_EQ(*colours.at(0, 1), (Value{1, 0, 0}));
 }
 
 // Past 0xFF00, indices take four bytes; the reader follows them.
@@ -72,7 +80,7 @@ TEST(Lwo2Writer, ObjectsOfManyPointsUseLongIndices)
     lightwave::Surface plain;
     plain.name = "Plain";
     object.surfaces = {plain};
-    object.polygons = {{{0, 69998, 69999}, 0, {}}};
+    object.polygons = {{{0, 69998, 69999}, 0, {}, {}}};
     Lwo2Object read;
     std::string reason;
     ASSERT_TRUE(readLwo2(lightwave::writeLwo2(object), read, reason)) << reason;

@@ -20,6 +20,8 @@ struct Triangle {
     uint32_t corners[3];
     uint16_t surface;                       // index into the surfaces
     std::array<lightwave::Uv, 3> uvs{};     // read where the surface's texture is placed by them
+    std::array<lightwave::Rgb, 3> colors{}; // its corners' vertex colours, as the display shows them
+    bool colored = false;                   // whether it has vertex colours
 };
 
 struct Model {
@@ -30,7 +32,8 @@ struct Model {
 };
 
 // The object file in the model's format. In LWO2 the corners of the triangles whose surface is
-// placed by UV coordinates carry them; a double-sided surface is marked so. In LWOB, the model
+// placed by UV coordinates carry them, and those with vertex colours their colours; a
+// double-sided surface is marked so. In LWOB, the model
 // holds the turned-round copy of each double-sided triangle itself (the player draws only front
 // faces). The model must hold at least one surface and no more points than the format holds.
 std::string writeModel(const Model& model);

@@ -17,6 +17,8 @@ std::string writeModel(const Model& model)
         if (model.format == ObjectFormat::Lwo2 &&
             model.surfaces[t.surface].texture.projection == lightwave::Projection::Uv)
             polygon.uvs = {t.uvs.begin(), t.uvs.end()};
+        if (model.format == ObjectFormat::Lwo2 && t.colored)
+            polygon.colors = {t.colors.begin(), t.colors.end()};
         object.polygons.push_back(std::move(polygon));
     }
     object.surfaces = model.surfaces;

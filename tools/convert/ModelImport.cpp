@@ -44,11 +44,17 @@ uint8_t colourByte(float value)
     return static_cast<uint8_t>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255));
 }
 
+// A colour channel from 0 to 1; a value that is not a number is 0.
+float colourChannel(float value)
+{
+    return std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f);
+}
+
 // A colour channel in linear light as the display shows it (sRGB), as glTF viewers show glTF's
 // colour factors: 0.8 is shown as about 0.906.
 float displayed(float linear)
 {
-    const float c = std::clamp(std::isfinite(linear) ? linear : 0.0f, 0.0f, 1.0f);
+    const float c = colourChannel(linear);
     return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
 }
 
@@ -160,8 +166,12 @@ void ModelBuilder::addMesh(const PlacedMesh& placed)
         warnings_.add(name + ": " + counted(mesh.GetNumUVChannels() - 1, "UV set") +
                       " after the first " + (mesh.GetNumUVChannels() == 2 ? "is" : "are") +
                       " dropped: a surface shows one texture, by the first");
-    if (mesh.GetNumColorChannels() > 0)
-        warnings_.add(name + ": its vertex colours are dropped: the player draws a surface in one colour");
+    const bool colored = mesh.GetNumColorChannels() > 0;
+    if (colored && model_.format == ObjectFormat::Lwob)
+        warnings_.add(name + ": its vertex colours are dropped: an LWOB object holds none");
+    else if (colored)
+        warnings_.add(name + ": its vertex colours are kept, but the player draws each triangle in the mean of "
+                      "its corners' colours");
 
     aiMatrix4x4 world;
     std::copy(placed.transform, placed.transform + 16, &world.a1);
@@ -204,6 +214,14 @@ void ModelBuilder::addMesh(const PlacedMesh& placed)
         if (hasUvs)
             for (size_t k = 0; k < 3; ++k)
                 triangle.uvs[k] = {mesh.mTextureCoords[0][order[k]].x, mesh.mTextureCoords[0][order[k]].y};
+        triangle.colored = colored;
+        if (colored)
+            for (size_t k = 0; k < 3; ++k) {
+                const aiColor4D& v = mesh.mColors[0][order[k]];
+                triangle.colors[k] = source_.isGltf() ? lightwave::Rgb{displayed(v.r), displayed(v.g), displayed(v.b)}
+                                                      : lightwave::Rgb{colourChannel(v.r), colourChannel(v.g),
+                                                                       colourChannel(v.b)};
+            }
         model_.triangles.push_back(triangle);
         if (hasUvs && mapped_[surface].size() < 30000)
             for (int k = 0; k < 3; ++k)

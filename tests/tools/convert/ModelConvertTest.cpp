@@ -201,8 +201,10 @@ TEST(ModelConvert, AnUnreadableInputIsOneLineAndStatusOne)
     }
 }
 
-// What a model holds beyond what the player draws is one warning too: its vertex colours.
-TEST(ModelConvert, VertexColoursAreWarnedOf)
+// Vertex colours are kept in an LWO2 object, and the player draws each triangle in the mean of its
+// corners' colours: a white triangle of red, green and blue corners is a grey of a third each, and
+// one warning says so. An LWOB object holds none: one warning says they are dropped.
+TEST(ModelConvert, VertexColoursAreKeptInLwo2)
 {
     TempFolder folder;
     tooltest::writeFile(folder.file("coloured.ply"),
@@ -210,15 +212,34 @@ TEST(ModelConvert, VertexColoursAreWarnedOf)
                         "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
                         "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
                         "0 0 0 255 0 0\n1 0 0 0 255 0\n0 1 0 0 0 255\n3 0 1 2\n");
-    const converttest::Conversion result = convert(folder.file("coloured.ply"), folder.file("out.lwo"));
-    ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
-    EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
-                            [](const std::string& line) {
-                                return line.ends_with(": its vertex colours are dropped: the player draws a surface "
-                                                      "in one colour");
-                            }),
-              1)
-        << ::testing::PrintToString(result.lines);
+    const struct {
+        ObjectFormat format;
+        std::string warning;
+        int32_t color;
+    } cases[] = {
+        {ObjectFormat::Lwo2, ": its vertex colours are kept, but the player draws each triangle in the mean of "
+                             "its corners' colours", 0x555555},
+        {ObjectFormat::Lwob, ": its vertex colours are dropped: an LWOB object holds none", -1},
+    };
+    for (const auto& c : cases) {
+        const converttest::Conversion result =
+            convert(folder.file("coloured.ply"), folder.file("out.lwo"), false, c.format);
+        ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+        EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
+                                [&](const std::string& line) { return line.ends_with(c.warning); }),
+                  1)
+            << ::testing::PrintToString(result.lines);
+        if (c.color < 0)
+            continue;
+        SceneObject object;
+        std::string failure;
+        ASSERT_TRUE(readObject(object, folder.file("out.lwo").c_str(), &failure)) << failure;
+        ASSERT_GE(object.polygonCount, 1);
+        // The surface's own colour is PLY's default white times the corners' mean, a third each.
+        EXPECT_TRUE(rendertest::colorNear(static_cast<uint32_t>(object.polygons[0].color),
+                                          static_cast<uint32_t>(c.color), 2))
+            << std::hex << object.polygons[0].color;
+    }
 }
 
 }  // namespace
