@@ -14,7 +14,8 @@ int32_t packedColor(const std::array<double, 3>& color)
 {
     int32_t packed = 0;
     for (double channel : color)
-        packed = packed << 8 | static_cast<int32_t>(std::lround(std::clamp(channel, 0.0, 1.0) * 255.0));
+        packed = packed << 8 |
+                 static_cast<int32_t>(std::lround(std::isfinite(channel) ? std::clamp(channel, 0.0, 1.0) * 255.0 : 0.0));
     return packed;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/system/BigEndian.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -337,6 +338,12 @@ void readColorMapName(Cursor body, Lwo2Surface& surface)
         surface.colorMap = name;
 }
 
+// A colour channel or a level, 0 to 1; one that is not a number is 0.
+double level(float value)
+{
+    return std::isfinite(value) ? std::clamp(static_cast<double>(value), 0.0, 1.0) : 0.0;
+}
+
 bool readSurface(Walk& walk, Cursor body)
 {
     Lwo2Surface surface;
@@ -351,9 +358,9 @@ bool readSurface(Walk& walk, Cursor body)
         float value[3] = {};
         uint16_t sides = 0;
         if (tag == "COLR" && data.f32(value[0]) && data.f32(value[1]) && data.f32(value[2]))
-            surface.color = {value[0], value[1], value[2]};
+            surface.color = {level(value[0]), level(value[1]), level(value[2])};
         else if (tag == "TRAN" && data.f32(value[0]))
-            surface.transparency = std::clamp(static_cast<double>(value[0]), 0.0, 1.0);
+            surface.transparency = level(value[0]);
         else if (tag == "SIDE" && data.u16(sides))
             surface.doubleSided = sides == 3;
         else if (tag == "SMAN" && data.f32(value[0]))
