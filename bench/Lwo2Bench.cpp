@@ -162,13 +162,7 @@ void BM_DrawGrid(benchmark::State& state)
         }
         for (ObjectGroup* group : scene.groups())
             group->truncate(0);
-        for (Picture* loaded = registry.head; loaded != nullptr;) {
-            Picture* next = loaded->next;
-            if (loaded->texture != nullptr)
-                loaded->texture->release();
-            delete loaded;
-            loaded = next;
-        }
+        releasePictures(registry);
         primary.release();
         lines.release();
     }

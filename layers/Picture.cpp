@@ -70,6 +70,18 @@ Picture* pictureAt(const PictureRegistry& registry, int32_t index)
     return p;
 }
 
+void releasePictures(PictureRegistry& registry)
+{
+    for (Picture* picture = registry.head; picture;) {
+        Picture* next = picture->next;
+        if (picture->texture)
+            picture->texture->release();
+        delete picture;
+        picture = next;
+    }
+    registry = PictureRegistry{};
+}
+
 bool findOrLoadSurfaceImage(PictureRegistry& registry, const char* path, Picture** picture)
 {
     if (!picture || !*picture || !path)

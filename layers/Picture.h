@@ -34,6 +34,8 @@ void appendPicture(PictureRegistry& registry, Picture* picture);
 Picture* findPictureByName(const PictureRegistry& registry, const char* name);
 Picture* findPictureByPath(const PictureRegistry& registry, const char* path);
 Picture* pictureAt(const PictureRegistry& registry, int32_t index);
+// Lets go of every picture of the registry with its texture, and empties the registry.
+void releasePictures(PictureRegistry& registry);
 
 // For a surface image: the registered picture of that path replaces *picture; otherwise the fresh
 // *picture (device set) is loaded and registered. False when the file cannot be loaded.

@@ -36,13 +36,7 @@ void releaseLoadedShow(Demo& demo)
         scene = next;
     }
     demo.scenes = SceneRegistry{};
-    for (Picture* picture = demo.pictures.head; picture;) {
-        Picture* next = picture->next;
-        releaseResource(picture->texture);
-        delete picture;
-        picture = next;
-    }
-    demo.pictures = PictureRegistry{};
+    releasePictures(demo.pictures);
     if (demo.music) {
         demo.music->freeChannels();
         delete demo.music;

@@ -257,14 +257,7 @@ TEST_F(Lwo2Drawing, ASquareIsDrawnWithItsPictureWhereItsUvMapPutsIt)
     EXPECT_LT((pixel(Width / 2, Height / 2 + 10) >> 8) & 0xFF, 0x40u) << "no green from the picture's bottom half";
     for (ObjectGroup* group : scene().groups())
         group->truncate(0);
-    // The show never frees its pictures; this test frees the one it loaded.
-    for (Picture* loaded = registry.head; loaded != nullptr;) {
-        Picture* next = loaded->next;
-        if (loaded->texture != nullptr)
-            loaded->texture->release();
-        delete loaded;
-        loaded = next;
-    }
+    releasePictures(registry);
 }
 
 // Real LWO2 files of Debian's assimp-testmodels: the box with a UV map reads its coordinates.

@@ -95,17 +95,5 @@ std::string wavFile(int frames, Sample sample)
     return bytes;
 }
 
-// The show never frees its pictures; a test that loaded some frees them, with their textures.
-inline void releasePictures(PictureRegistry& registry)
-{
-    for (Picture* picture = registry.head; picture != nullptr;) {
-        Picture* next = picture->next;
-        if (picture->texture != nullptr)
-            picture->texture->release();
-        delete picture;
-        picture = next;
-    }
-    registry = PictureRegistry{};
-}
 
 } // namespace tooltest

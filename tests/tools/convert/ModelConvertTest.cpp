@@ -114,7 +114,7 @@ TEST_F(ModelDrawing, AUvMappedTextureLandsWhereTheSourcePutsIt)
     EXPECT_TRUE(rendertest::colorNear(right, 0x0000FF, 24)) << std::hex << right;
     for (ObjectGroup* group : scene().groups())
         group->truncate(0);
-    tooltest::releasePictures(registry);
+    releasePictures(registry);
 }
 
 // Each loss is one warning line that names what is lost, in the format written; --quiet keeps them
