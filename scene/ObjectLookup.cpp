@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-std::string findSceneObject(std::string_view written, const std::string& sceneFile)
+FoundObject findSceneObject(std::string_view written, const std::string& sceneFile)
 {
     const std::filesystem::path sceneFolder = std::filesystem::path(sceneFile).parent_path();
     const std::string bases[] = {"", sceneFolder.string(), sceneFolder.parent_path().string()};
@@ -22,7 +22,7 @@ std::string findSceneObject(std::string_view written, const std::string& sceneFi
             const std::string path = sys::resolvePath(candidate);
             std::error_code ignored;
             if (std::filesystem::is_regular_file(path, ignored))
-                return path;
+                return {path, base.empty()};
         }
     }
     return {};

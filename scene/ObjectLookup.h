@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
-// The path that opens the object, resolved (backslashes, letter case); empty when no place holds
-// a regular file of that name. sceneFile is the scene's path on disk.
-std::string findSceneObject(std::string_view written, const std::string& sceneFile);
+struct FoundObject {
+    std::string path;               // resolved (backslashes, letter case); empty: no place holds it
+    bool inWorkingFolder = false;   // found there, as written or without its volume prefix
+};
+
+// Where the object opens; sceneFile is the scene's path on disk.
+FoundObject findSceneObject(std::string_view written, const std::string& sceneFile);

@@ -49,11 +49,8 @@ private:
     // that what it says of the file names it so), else where the scene's own folders hold it.
     std::string objectToOpen(const std::string& written) const
     {
-        const std::string found = findSceneObject(written, sys::resolvePath(path_));
-        if (found.empty() || found == sys::resolvePath(written) ||
-            found == sys::resolvePath(sys::withoutVolumePrefix(written)))
-            return written;
-        return found;
+        const FoundObject found = findSceneObject(written, sys::resolvePath(path_));
+        return found.path.empty() || found.inWorkingFolder ? written : found.path;
     }
     bool endsBefore(std::string_view keyword)
     {

@@ -374,9 +374,9 @@ bool LightWaveCheck::checkScene(const std::string& path, bool keysOnly, std::vec
             const std::string written = trimmed(line.substr(line.find("LoadObject") + 10));
             FileLookup lookup = lookUpFile(written);
             // The player looks for it from the scene's own folders too.
-            if (const std::string found = findSceneObject(written, path);
-                lookup.state == FileLookup::Missing && !found.empty())
-                lookup = {FileLookup::Found, found, {}, {}};
+            if (lookup.state == FileLookup::Missing)
+                if (const std::string found = findSceneObject(written, path).path; !found.empty())
+                    lookup = {FileLookup::Found, found, {}, {}};
             objectPending = false;
             if (lookup.state == FileLookup::Missing) {
                 findings_.error(path, word.line, "LoadObject: " + written + ": " + lookup.problem +

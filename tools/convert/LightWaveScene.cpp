@@ -636,7 +636,7 @@ private:
 // scene's folder and the one above it.
 bool readNamedObject(const std::string& written, const std::string& sceneFile, std::string& path, std::string& bytes)
 {
-    path = findSceneObject(written, sceneFile);
+    path = findSceneObject(written, sceneFile).path;
     return !path.empty() && sys::readRegularFile(path, 1024u * 1024 * 1024, bytes) == sys::FileRead::Done;
 }
 
