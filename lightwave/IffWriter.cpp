@@ -28,4 +28,18 @@ void endChunk(sys::BigEndianWriter& out, OpenChunk chunk)
         out.patchU32(chunk.sizeAt, static_cast<uint32_t>(out.size() - chunk.sizeAt - 4));
 }
 
+void writeVector(sys::BigEndianWriter& out, Vector v)
+{
+    out.f32(static_cast<float>(v.x));
+    out.f32(static_cast<float>(v.y));
+    out.f32(static_cast<float>(v.z));
+}
+
+void writeU16SubChunk(sys::BigEndianWriter& out, const char* tag, uint16_t value)
+{
+    const OpenChunk sub = beginSubChunk(out, tag);
+    out.u16(value);
+    endChunk(out, sub);
+}
+
 } // namespace lightwave

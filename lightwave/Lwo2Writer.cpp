@@ -26,13 +26,6 @@ void writeIndex(BigEndianWriter& out, uint32_t index)
         out.u32(index | 0xFF000000u);
 }
 
-void writeVector(BigEndianWriter& out, Vector v)
-{
-    out.f32(static_cast<float>(v.x));
-    out.f32(static_cast<float>(v.y));
-    out.f32(static_cast<float>(v.z));
-}
-
 uint16_t projectionNumber(Projection projection)
 {
     switch (projection) {
@@ -197,13 +190,6 @@ void writeLevel(BigEndianWriter& out, const char* tag, float value)
     const OpenChunk sub = beginSubChunk(out, tag);
     out.f32(value);
     writeIndex(out, 0);
-    endChunk(out, sub);
-}
-
-void writeU16SubChunk(BigEndianWriter& out, const char* tag, uint16_t value)
-{
-    const OpenChunk sub = beginSubChunk(out, tag);
-    out.u16(value);
     endChunk(out, sub);
 }
 

@@ -8,20 +8,6 @@ namespace lightwave {
 
 namespace {
 
-void writeVector(sys::BigEndianWriter& out, Vector v)
-{
-    out.f32(static_cast<float>(v.x));
-    out.f32(static_cast<float>(v.y));
-    out.f32(static_cast<float>(v.z));
-}
-
-void writeU16SubChunk(sys::BigEndianWriter& out, const char* tag, uint16_t value)
-{
-    const OpenChunk sub = beginSubChunk(out, tag);
-    out.u16(value);
-    endChunk(out, sub);
-}
-
 void writeStringSubChunk(sys::BigEndianWriter& out, const char* tag, const std::string& text)
 {
     const OpenChunk sub = beginSubChunk(out, tag);
