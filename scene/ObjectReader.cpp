@@ -364,9 +364,19 @@ bool readObjectFile(const char* path, std::string& bytes, std::string* failure)
     return true;
 }
 
+// A further part of the object, set up as the object is for loading.
+SceneObject& addPart(const SceneObject& object, ObjectParts& parts)
+{
+    SceneObject& part = *parts.emplace_back(std::make_unique<SceneObject>());
+    part.camera = object.camera;
+    part.device = object.device;
+    part.pictureRegistry = object.pictureRegistry;
+    return part;
+}
+
 }  // namespace
 
-bool readObject(SceneObject& object, const char* path, std::string* failure)
+bool readObject(SceneObject& object, const char* path, std::string* failure, ObjectParts* otherParts)
 {
     std::string bytes;
     if (!readObjectFile(path, bytes, failure))
@@ -376,7 +386,14 @@ bool readObject(SceneObject& object, const char* path, std::string* failure)
         std::string reason;
         if (!readLwo2(bytes, lwo2, reason))
             return refuseFile(failure, path, reason);
-        loadLwo2Object(object, lwo2);
+        if (!otherParts) {
+            loadLwo2Part(object, lwo2, wholeLwo2Object(lwo2));
+            return true;
+        }
+        const std::vector<Lwo2Part> parts = lwo2Parts(lwo2);
+        loadLwo2Part(object, lwo2, parts.front());
+        for (size_t i = 1; i < parts.size(); ++i)
+            loadLwo2Part(addPart(object, *otherParts), lwo2, parts[i]);
         return true;
     }
     const Bytes file(bytes);
@@ -426,7 +443,7 @@ bool readObject(SceneObject& object, const char* path, std::string* failure)
     return true;
 }
 
-bool readSurfaceFlags(SceneObject& object, const char* path, std::string* failure)
+bool readSurfaceFlags(SceneObject& object, const char* path, std::string* failure, ObjectParts* otherParts)
 {
     std::string bytes;
     if (!readObjectFile(path, bytes, failure))
@@ -436,10 +453,11 @@ bool readSurfaceFlags(SceneObject& object, const char* path, std::string* failur
         Lwo2Object lwo2;
         if (!readLwo2(bytes, lwo2, reason))
             return refuseFile(failure, path, reason);
-        const Lwo2Surface first = lwo2.surfaces.empty() ? Lwo2Surface{} : lwo2.surfaces.front();
-        object.smoothing = first.smoothing;
-        object.outline = false;
-        object.transparency = first.transparency;
+        const std::vector<Lwo2Part> parts =
+            otherParts ? lwo2Parts(lwo2) : std::vector<Lwo2Part>{wholeLwo2Object(lwo2)};
+        setLwo2PartLook(object, lwo2, parts.front());
+        for (size_t i = 1; i < parts.size(); ++i)
+            setLwo2PartLook(addPart(object, *otherParts), lwo2, parts[i]);
         return true;
     }
     FirstSurface surface;

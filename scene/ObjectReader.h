@@ -6,12 +6,24 @@
 
 #include "scene/Scene.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+using ObjectParts = std::vector<std::unique_ptr<SceneObject>>;
 
 // Fills the object from the file: points (x 100), polygons, the colour, flags and transparency of
-// the first surface, and the first colour texture with its texture coordinates (for LWO2, as
-// scene/Lwo2Object.h says). The object's camera, device and picture registry are set beforehand.
-bool readObject(SceneObject& object, const char* path, std::string* failure = nullptr);
+// the first surface, and the first colour texture with its texture coordinates. The object's
+// camera, device and picture registry are set beforehand.
+//
+// An LWO2 object whose surfaces are drawn differently is split into parts (scene/Lwo2Object.h)
+// when otherParts is given: the object holds the first surface's part, and otherParts receives
+// the others, with the object's camera, device and picture registry. Without otherParts, the
+// object holds every surface, drawn with the first one's smoothing, transparency and texture.
+bool readObject(SceneObject& object, const char* path, std::string* failure = nullptr,
+                ObjectParts* otherParts = nullptr);
 
-// Reads only the first surface's flags and transparency.
-bool readSurfaceFlags(SceneObject& object, const char* path, std::string* failure = nullptr);
+// Reads only the first surface's flags and transparency, and with otherParts, the other parts'
+// (nothing else of them), as readObject splits the object.
+bool readSurfaceFlags(SceneObject& object, const char* path, std::string* failure = nullptr,
+                      ObjectParts* otherParts = nullptr);

@@ -168,13 +168,14 @@ bool SceneWalk::readObjects(bool keysOnly)
             auto object = std::make_unique<SceneObject>();
             scene_.currentObject = object.get();
             object->camera = &scene_.camera;
+            ObjectParts otherParts;
             if (keysOnly) {
-                if (!readSurfaceFlags(*object, objectPath.c_str(), failure_))
+                if (!readSurfaceFlags(*object, objectPath.c_str(), failure_, &otherParts))
                     return false;
             } else {
                 object->device = scene_.device;
                 object->pictureRegistry = scene_.pictureRegistry;
-                if (!readObject(*object, objectPath.c_str(), failure_))
+                if (!readObject(*object, objectPath.c_str(), failure_, &otherParts))
                     return false;
             }
             // The object's motion follows in its own block, before the next item or the ambient
@@ -188,7 +189,16 @@ bool SceneWalk::readObjects(bool keysOnly)
                 object->computeExtent();
             if (!readMotion(object->keyCount, object->keys, "an object's motion"))
                 return false;
+            // An object's parts move as one: they share its keys.
+            for (std::unique_ptr<SceneObject>& part : otherParts) {
+                if (!keysOnly)
+                    part->computeExtent();
+                part->keyCount = object->keyCount;
+                part->keys = object->keys;
+            }
             scene_.appendObject(std::move(object));
+            for (std::unique_ptr<SceneObject>& part : otherParts)
+                scene_.appendObject(std::move(part));
         }
         if (!words_.next())
             return endsBefore("AmbientColor");

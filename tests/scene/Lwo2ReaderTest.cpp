@@ -4,7 +4,9 @@
 #include "pipeline/SceneRenderer.h"
 #include "pipeline/render/GlRenderFixture.h"
 #include "platform/image/FixtureImages.h"
+#include "scene/Lwo2Object.h"
 #include "scene/ObjectReader.h"
+#include "scene/SceneReader.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,87 @@ TEST(Lwo2Reader, ReadsEveryLayerItsFacesSurfacesAndUvMaps)
     EXPECT_NE(object.texture, nullptr) << "the image is the object's texture, even when it cannot be loaded";
 }
 
+// The two layers' surfaces differ in smoothing and texture: each is a part of its own, holding
+// only the points its faces use.
+TEST(Lwo2Reader, SurfacesDrawnDifferentlyAreSplitIntoParts)
+{
+    TempFolder folder;
+    const std::string path = folder.write("object.lwo", twoLayers());
+    SceneObject object;
+    ObjectParts others;
+    std::string failure;
+    ASSERT_TRUE(readObject(object, path.c_str(), &failure, &others)) << failure;
+    ASSERT_EQ(others.size(), 1u);
+    const SceneObject& back = *others.front();
+
+    EXPECT_EQ(object.surfaceName, "Red");
+    EXPECT_TRUE(object.smoothing);
+    EXPECT_NE(object.texture, nullptr);
+    EXPECT_EQ(object.pointCount, 4) << "the quad's points, no copy: its surface is one-sided";
+    EXPECT_EQ(object.polygonCount, 2);
+    EXPECT_DOUBLE_EQ(object.polygons[0].u0, 0.25) << "the corner's own coordinates stay with the part";
+
+    EXPECT_EQ(back.surfaceName, "Back");
+    EXPECT_FALSE(back.smoothing);
+    EXPECT_EQ(back.texture, nullptr) << "the other surface's image is not this part's";
+    EXPECT_EQ(back.pointCount, 2 * 3) << "the triangle's points, and their copy for the back";
+    ASSERT_EQ(back.polygonCount, 2);
+    EXPECT_EQ(std::make_tuple(back.polygons[0].point0, back.polygons[0].point1, back.polygons[0].point2),
+              std::make_tuple(0, 2, 1)) << "numbered among the part's own points";
+    EXPECT_DOUBLE_EQ(back.points[2], 100.0);
+    EXPECT_EQ(back.camera, object.camera);
+
+    SceneObject flags;
+    ObjectParts flagParts;
+    ASSERT_TRUE(readSurfaceFlags(flags, path.c_str(), &failure, &flagParts)) << failure;
+    ASSERT_EQ(flagParts.size(), 1u) << "the keys-only read splits the object the same way";
+    EXPECT_TRUE(flags.smoothing);
+    EXPECT_FALSE(flagParts.front()->smoothing);
+}
+
+// Surfaces that differ only in colour, sidedness or vertex colours are one part; a surface no face
+// uses makes none.
+TEST(Lwo2Reader, SurfacesDrawnAlikeShareAPart)
+{
+    const std::string bytes =
+        lwo2({tagNames({"A", "B", "Unused"}), points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}),
+              faces({{0, 1, 2}, {1, 3, 2}}), surfaceTags({{0, 0}, {1, 1}}), surface("A", {colour(1, 0, 0)}),
+              surface("B", {colour(0, 1, 0), subchunk("SIDE", be16(3))}),
+              surface("Unused", {subchunk("SMAN", float32(1.0f))})});
+    Lwo2Object source;
+    std::string reason;
+    ASSERT_TRUE(readLwo2(bytes, source, reason)) << reason;
+    const std::vector<Lwo2Part> parts = lwo2Parts(source);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts.front(), (Lwo2Part{0, 1}));
+}
+
+// A scene's LWO2 object with two parts: each is drawn in its own group, and both move with the
+// object's keys, in the full scene and in the keys-only one alike.
+TEST(Lwo2Reader, APartedObjectsPartsShareItsMotionInTheScene)
+{
+    TempFolder folder;
+    SceneDescription description;
+    ObjectEntry entry;
+    entry.path = folder.write("parted.lwo", twoLayers());
+    entry.keys = {Key{}, Key{}};
+    entry.keys[1].frame = 30;
+    entry.keys[1].x = 5;
+    description.objects = {entry};
+    const std::string path = folder.write("scene.lws", sceneText(description));
+    for (const bool keysOnly : {false, true}) {
+        Scene scene;
+        std::string failure;
+        ASSERT_TRUE(keysOnly ? readKeysScene(scene, path.c_str(), &failure) : readScene(scene, path.c_str(), &failure))
+            << failure;
+        ASSERT_EQ(scene.smoothGroup.count(), 1) << "keys only: " << keysOnly;
+        ASSERT_EQ(scene.plainGroup.count(), 1) << "keys only: " << keysOnly;
+        EXPECT_EQ(scene.smoothGroup.head->keys, scene.plainGroup.head->keys) << "keys only: " << keysOnly;
+        EXPECT_EQ(scene.plainGroup.head->keyCount, 2);
+        EXPECT_EQ(scene.plainGroup.head->surfaceName, "Back");
+    }
+}
+
 TEST(Lwo2Reader, PolygonsThatAreNotFacesAreCountedAndSkipped)
 {
     Lwo2Object object;
@@ -255,6 +338,49 @@ TEST_F(Lwo2Drawing, ASquareIsDrawnWithItsPictureWhereItsUvMapPutsIt)
     EXPECT_GT(right & 0xFF, 0xC0u) << std::hex << right;
     EXPECT_LT((right >> 16) & 0xFF, 0x40u) << std::hex << right;
     EXPECT_LT((pixel(Width / 2, Height / 2 + 10) >> 8) & 0xFF, 0x40u) << "no green from the picture's bottom half";
+    for (ObjectGroup* group : scene().groups())
+        group->truncate(0);
+    releasePictures(registry);
+}
+
+// Two squares side by side, each surface with a picture of its own: each square shows its own.
+TEST_F(Lwo2Drawing, EachSurfaceIsDrawnWithItsOwnPicture)
+{
+    TempFolder folder;
+    const auto writePicture = [&](const char* file, uint32_t argb) {
+        const std::vector<uint8_t> png = fixtures::encodePng(fixtures::Pixels::filled(2, 2, argb), false);
+        return folder.write(file, std::string(png.begin(), png.end()));
+    };
+    const std::string bytes = lwo2(
+        {tagNames({"Red", "Blue"}),
+         points({{-2, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-2, 1, 0}, {0, -1, 0}, {2, -1, 0}, {2, 1, 0}, {0, 1, 0}}),
+         uvMap("uv", {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 0, 1}, {4, 0, 0}, {5, 1, 0}, {6, 1, 1}, {7, 0, 1}}),
+         faces({{0, 3, 2, 1}, {4, 7, 6, 5}}), surfaceTags({{0, 0}, {1, 1}}),
+         stillImage(1, writePicture("red.png", 0xFFFF0000)), stillImage(2, writePicture("blue.png", 0xFF0000FF)),
+         surface("Red", {colour(1, 1, 1), uvImageBlock(1, "uv")}),
+         surface("Blue", {colour(1, 1, 1), uvImageBlock(2, "uv")})});
+    const std::string path = folder.write("squares.lwo", bytes);
+
+    PictureRegistry registry;
+    auto object = std::make_unique<SceneObject>();
+    object->camera = &scene().camera;
+    object->device = device;
+    object->pictureRegistry = &registry;
+    ObjectParts others;
+    std::string failure;
+    ASSERT_TRUE(readObject(*object, path.c_str(), &failure, &others)) << failure;
+    ASSERT_EQ(others.size(), 1u);
+    object->position[2] = 600.0;
+    others.front()->position[2] = 600.0;
+    scene().appendObject(std::move(object));
+    scene().appendObject(std::move(others.front()));
+    fixture->setAmbient(1, 1, 1);
+    drawFrame();
+
+    const uint32_t left = pixel(Width / 2 - 20, Height / 2);
+    const uint32_t right = pixel(Width / 2 + 20, Height / 2);
+    EXPECT_TRUE(rendertest::colorNear(left, 0xFF0000, 48)) << std::hex << left;
+    EXPECT_TRUE(rendertest::colorNear(right, 0x0000FF, 48)) << std::hex << right;
     for (ObjectGroup* group : scene().groups())
         group->truncate(0);
     releasePictures(registry);

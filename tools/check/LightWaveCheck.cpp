@@ -1,6 +1,7 @@
 #include "tools/check/LightWaveCheck.h"
 
 #include "scene/LightWaveVersion.h"
+#include "scene/Lwo2Object.h"
 #include "scene/Lwo2Reader.h"
 #include "scene/ObjectLookup.h"
 #include "scene/ObjectReader.h"
@@ -230,9 +231,9 @@ void LightWaveCheck::checkLwo2Object(const std::string& path, const std::string&
     // A file the player's reader refuses is reported by the loading, in the reader's own words.
     if (!readLwo2(bytes, object, reason))
         return;
-    if (!object.surfaces.empty()) {
-        const std::string& name = object.surfaces.front().name;
-        facts.surface = name.substr(0, name.find_first_of(" \t\r\n"));
+    for (const Lwo2Part& part : lwo2Parts(object)) {
+        const std::string name = part.front() < object.surfaces.size() ? object.surfaces[part.front()].name : "";
+        facts.surfaces.push_back(name.substr(0, name.find_first_of(" \t\r\n")));
     }
     for (const std::array<float, 3>& p : object.points)
         facts.radius = std::max(facts.radius, std::hypot(double(p[0]), double(p[1]), double(p[2])));
@@ -251,8 +252,7 @@ void LightWaveCheck::checkLwo2Object(const std::string& path, const std::string&
                                            std::to_string(surface.texture.clip) + "); it is drawn without it");
         else if (lookup.state == FileLookup::Missing)
             findings_.warning(path, 0, "CLIP: the texture image " + image + ": " + lookup.problem +
-                                           "; the object is drawn without its texture");
-        break;  // the object is drawn with the first surface's image only
+                                           "; surface " + surface.name + " is drawn without its texture");
     }
 }
 
@@ -271,10 +271,10 @@ const LightWaveCheck::ObjectFacts& LightWaveCheck::checkObject(const std::string
     }
     const Chunks file(bytes);
 
-    if (const auto srfs = file.find("SRFS", 0)) {
-        const std::string names = file.text(*srfs + 8, bytes.size());
-        facts.surface = names.substr(0, names.find_first_of(" \t\r\n"));
-    }
+    std::string names;
+    if (const auto srfs = file.find("SRFS", 0))
+        names = file.text(*srfs + 8, bytes.size());
+    facts.surfaces = {names.substr(0, names.find_first_of(" \t\r\n"))};
     size_t pointsEnd = 0;
     if (const auto pnts = file.find("PNTS", 0); pnts && file.has(*pnts + 4, 4)) {
         const size_t count = file.u32(*pnts + 4) / 12;
@@ -391,7 +391,7 @@ bool LightWaveCheck::checkScene(const std::string& path, bool keysOnly, std::vec
             }
             const ObjectFacts& facts = checkObject(lookup.path, keysOnly);
             if (!keysOnly)
-                surfaces.push_back(facts.surface);
+                surfaces.insert(surfaces.end(), facts.surfaces.begin(), facts.surfaces.end());
             lastObjectRadius = facts.radius;
             objectPending = true;
         } else if (keyword == "ObjectMotion" && objectPending) {

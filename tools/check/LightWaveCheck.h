@@ -24,12 +24,13 @@ public:
     // Checks the scene file at path (one that opens here). A keys-only scene is used only for its
     // motion keys: its objects need only open. Returns false when an object file does not open as
     // the scene writes it (the scene does not load as the readers stand). surfaces receives the
-    // first surface name of every object.
+    // names the scene's objects are found by: an LWOB object's first surface, and the first surface of
+    // each part of an LWO2 object.
     bool checkScene(const std::string& path, bool keysOnly, std::vector<std::string>& surfaces);
 
 private:
     struct ObjectFacts {
-        std::string surface;
+        std::vector<std::string> surfaces;
         double radius = 0.0;    // the farthest point from the object's origin, in LightWave units
     };
 

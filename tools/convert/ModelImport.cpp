@@ -417,7 +417,7 @@ bool ModelBuilder::finish(std::string& reason)
         }
     }
 
-    // The player draws an object with its first surface: the surface of most triangles goes first.
+    // The player draws an LWOB object with its first surface: the surface of most triangles goes first.
     std::vector<uint16_t> order(model_.surfaces.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) { return triangles[a] > triangles[b]; });
@@ -446,29 +446,17 @@ bool ModelBuilder::finish(std::string& reason)
     return true;
 }
 
-// An LWOB object has one colour, one set of flags and one texture, its first surface's. An LWO2
-// object keeps every surface's colour and sidedness, and the first surface's smoothing,
-// transparency and texture.
+// An LWOB object has one colour, one set of flags and one texture, its first surface's. (An LWO2
+// object keeps every surface: the player draws each with its own.)
 void ModelBuilder::warnSurfacesAfterTheFirst()
 {
-    if (model_.surfaces.size() < 2)
+    if (model_.surfaces.size() < 2 || model_.format != ObjectFormat::Lwob)
         return;
-    const lightwave::Surface& first = model_.surfaces[0];
-    const std::string after = counted(model_.surfaces.size() - 1, "surface") + " after the first, " + first.name;
-    const std::string split = " (write a .lws scene, which makes each material an object of its own)";
-    if (model_.format == ObjectFormat::Lwob) {
-        warnings_.add(after + (model_.surfaces.size() == 2 ? ", is" : ", are") +
-                      " drawn with its colour, flags and texture: an LWOB object has one surface" + split);
-        return;
-    }
-    const bool alike = std::all_of(model_.surfaces.begin(), model_.surfaces.end(), [&](const lightwave::Surface& s) {
-        return s.smoothing == first.smoothing && s.transparency == first.transparency &&
-               (s.texture.image.empty() || s.texture.image == first.texture.image);
-    });
-    if (!alike)
-        warnings_.add(after + (model_.surfaces.size() == 2 ? ", keeps its" : ", keep their") +
-                      " colour but is drawn with the first one's smoothing, transparency and texture: the player "
-                      "draws an object with one of each" + split);
+    const std::string after = counted(model_.surfaces.size() - 1, "surface") + " after the first, " +
+                              model_.surfaces[0].name;
+    warnings_.add(after + (model_.surfaces.size() == 2 ? ", is" : ", are") +
+                  " drawn with its colour, flags and texture: an LWOB object has one surface (write a .lws scene, "
+                  "which makes each material an object of its own)");
 }
 
 // The turned-round copy of each double-sided triangle, on points of its own: sharing the front's

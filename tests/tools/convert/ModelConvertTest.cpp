@@ -139,10 +139,7 @@ TEST(ModelConvert, EachLossIsOneWarning)
         {"a texture placed by UVs, in LWOB", uvSquare, ObjectFormat::Lwob,
          {"sarvelin-convert: warning: material Stone: its texture is placed by UV coordinates, which an LWOB "
           "object does not hold: it is projected planar along z, the projection that fits them best"}},
-        {"two materials, in LWO2", twoMaterials, ObjectFormat::Lwo2,
-         {"sarvelin-convert: warning: 1 surface after the first, Moss, keeps its colour but is drawn with the first "
-          "one's smoothing, transparency and texture: the player draws an object with one of each (write a .lws "
-          "scene, which makes each material an object of its own)"}},
+        {"two materials, in LWO2, each drawn with its own", twoMaterials, ObjectFormat::Lwo2, {}},
         {"two materials, in LWOB", twoMaterials, ObjectFormat::Lwob,
          {"sarvelin-convert: warning: 1 surface after the first, Moss, is drawn with its colour, flags and "
           "texture: an LWOB object has one surface (write a .lws scene, which makes each material an object of "
