@@ -12,7 +12,7 @@ CMAKE_FLAGS  ?=
 BUILD_WEB    ?= build-web
 SHOW         ?=
 
-.PHONY: all deps configure build test test-sanitize content tour-content play tour check farm-demo bench fuzz-build fuzz fuzz-smoke fuzz-merge soak soak-short \
+.PHONY: all deps configure build test test-sanitize content tour-content play tour check farm-demo bench fuzz-build fuzz fuzz-smoke fuzz-merge soak soak-short test-blender \
         install package test-package clean \
         web-deps web-libs web-player web test-web
 
@@ -109,6 +109,12 @@ farm-demo: content
 	  $(abspath $(BUILD))/tools/capture/sarvelin-capture --size 320x240 --fps 30 --from 1200 --to 1400 \
 	  --part {}/4 --video $(abspath $(FARM_DIR))/farm.mp4 ::: 1 2 3 4
 	$(BUILD)/tools/join/sarvelin-join $(FARM_DIR)/farm.mp4 $(FARM_DIR)/farm.part-*-of-4.manifest
+
+# A scene made in Blender 3.4 (installed here when it can be), exported by Blender's glTF exporter,
+# converted and captured: each object where Blender's own render puts it.
+test-blender: build
+	scripts/install-deps.sh blender || echo "test-blender: Blender could not be installed"
+	tests/blender/run.sh $(BUILD)
 
 # The soak: the preview through an actions file of 2 000 random seeks, steps and 100 reloads, then
 # the capture through the whole show twice, each in one process; fails when either grows after

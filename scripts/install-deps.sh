@@ -2,6 +2,7 @@
 # Installs the Debian packages sarvelin needs to build, test, make its content and play.
 # Idempotent: installs only what is missing, and does nothing when everything is there.
 # With the argument "fuzz" it also installs clang and its sanitizer and libFuzzer runtime.
+# With the argument "blender" it also installs Blender, for the round trip of content made in it.
 # With the argument "web" it also installs emscripten, Chromium and node for the browser build and
 # its tests, and adds the source lines of the machine's Debian mirror that its libraries come from.
 set -euo pipefail
@@ -20,6 +21,9 @@ packages=(
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = blender ]; then
+  packages+=(blender python3-numpy)   # the glTF exporter needs numpy
 fi
 if [ "${1:-}" = web ]; then
   packages+=(emscripten chromium nodejs dpkg-dev python3 gzip)
