@@ -196,21 +196,30 @@ bool LensFlare::asksDevice() const
     return depth >= 0.5 && (fogDistance == 0.0 || depth < fogDistance);
 }
 
-void LensFlare::render(const SceneLight*)
+bool LensFlare::probePixel(int32_t& px, int32_t& py) const
 {
-    if (device == nullptr || primaryBatch == nullptr || !asksDevice())
-        return;
+    if (!asksDevice())
+        return false;
     const ScenePolygon& first = polygons[0];
     const int32_t c[3] = {first.point0, first.point1, first.point2};
     const auto screen = [this](int32_t index, int axis) { return screenPoints[3 * static_cast<size_t>(index) + axis]; };
-    const double fog = fogDistance;
-
     const double y0 = screen(c[0], 1);
     const double ySum = std::trunc(screen(c[1], 1)) != std::trunc(y0) ? y0 + screen(c[1], 1) : y0 + screen(c[2], 1);
     const double x0 = screen(c[0], 0);
     const double xSum = std::trunc(x0) != std::trunc(screen(c[1], 0)) ? x0 + screen(c[1], 0) : x0 + screen(c[2], 0);
-    const int32_t py = centreCoordinate(ySum, viewportHeight);
-    const int32_t px = centreCoordinate(xSum, viewportWidth);
+    py = centreCoordinate(ySum, viewportHeight);
+    px = centreCoordinate(xSum, viewportWidth);
+    return true;
+}
+
+void LensFlare::render(const SceneLight*)
+{
+    int32_t px = 0;
+    int32_t py = 0;
+    if (device == nullptr || primaryBatch == nullptr || !probePixel(px, py))
+        return;
+    const double depth = screenPoints[3 * static_cast<size_t>(polygons[0].point0) + 2];
+    const double fog = fogDistance;
 
     if (fog != 0.0)
         device->setRenderState(gfx::RenderState::FogEnable, 0);
@@ -232,9 +241,9 @@ void LensFlare::render(const SceneLight*)
                          countAnswersProbe(*device, *probeSurface);
     bool visible = true;
     if (counted)
-        countProbe(*device, *visibilityQuery, *primaryBatch, px, py, screen(c[0], 2));
+        countProbe(*device, *visibilityQuery, *primaryBatch, px, py, depth);
     else if (probeSurface != nullptr)
-        visible = probeVisible(*device, *probeSurface, *primaryBatch, px, py, screen(c[0], 2));
+        visible = probeVisible(*device, *probeSurface, *primaryBatch, px, py, depth);
     const double now = static_cast<double>(sys::milliseconds());
     if (!visible && !slowFlag) {
         restoreFog();

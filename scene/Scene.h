@@ -209,6 +209,9 @@ public:
     // Whether its draw, as its last transform placed it, asks the device whether it is seen: not
     // when its centre is behind the near plane or beyond the fog.
     bool asksDevice() const;
+    // The pixel its draw asks the device about, as its last transform placed it; false when it
+    // does not ask.
+    bool probePixel(int32_t& x, int32_t& y) const;
     // Starts the fade that a visibility seen at the given time calls for (slow flares only).
     void startFade(bool visible, double now);
     // Reads a pending answer and starts its fade; waits for the device when it has not answered.

@@ -6,6 +6,7 @@
 #include "timeline/Events.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -56,9 +57,13 @@ FlareReplay::FlareReplay(const FlareReplay& counted, int64_t asks) : counting_(f
 {
     for (const auto& [flare, asked] : asks_) {
         const size_t count = asked.frames.size();
-        const int64_t first = asked.frames[count <= static_cast<size_t>(asks) ? 0 : count - static_cast<size_t>(asks)];
-        const auto known = drawFrom_.find(asked.scene);
-        drawFrom_[asked.scene] = known == drawFrom_.end() ? first : std::min(known->second, first);
+        const size_t first = count <= static_cast<size_t>(asks) ? 0 : count - static_cast<size_t>(asks);
+        std::vector<int64_t>& frames = realFrames_[asked.scene];
+        frames.insert(frames.end(), asked.frames.begin() + static_cast<std::ptrdiff_t>(first), asked.frames.end());
+    }
+    for (auto& [scene, frames] : realFrames_) {
+        std::sort(frames.begin(), frames.end());
+        frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
     }
 }
 
@@ -73,8 +78,8 @@ bool FlareReplay::fadesFlares(const Scene& scene)
 
 bool FlareReplay::drawsForReal(const Scene& scene, int64_t frame) const
 {
-    const auto from = drawFrom_.find(&scene);
-    return from != drawFrom_.end() && frame >= from->second;
+    const auto real = realFrames_.find(&scene);
+    return real != realFrames_.end() && std::binary_search(real->second.begin(), real->second.end(), frame);
 }
 
 void FlareReplay::noteDraw(Demo& demo, Scene& scene, double sceneFrame, int64_t frame, bool real, double now)
@@ -107,6 +112,20 @@ void FlareReplay::noteDraw(Demo& demo, Scene& scene, double sceneFrame, int64_t 
             return;
         track.settled = now - std::max(since, track.firstAsked) >= (fadingOut ? lengths.fadeOut : lengths.fadeIn);
     });
+}
+
+int64_t FlareReplay::asksToSettle(const Demo& demo, int32_t fps) const
+{
+    int64_t most = 1;
+    for (const auto& [flare, asked] : asks_) {
+        const RunLengths lengths = runLengths(demo, *asked.scene);
+        const double longest = std::max(lengths.fadeIn, lengths.fadeOut);
+        if (longest == never)
+            return 2 * static_cast<int64_t>(fps);
+        // A run of n asking draws a frame apart lasts n - 1 frames.
+        most = std::max(most, static_cast<int64_t>(std::ceil(longest * fps / 1000.0)) + 2);
+    }
+    return most;
 }
 
 bool FlareReplay::fadesKnown() const

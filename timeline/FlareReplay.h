@@ -11,9 +11,12 @@
 // a flare is known when they hold such a run, or when every draw that asked about it was real.
 //
 // A first pass draws nothing: it places each fading scene's flares at every draw (a transform, no
-// drawing) and counts the draws that ask. Each later pass draws for real, from the earliest of
-// their flares' last asking draws on, every draw of those scenes; a pass that leaves a flare
-// unknown is run again with twice the asking draws.
+// drawing) and counts the draws that ask. Each later pass draws for real the last asking draws of
+// every flare, and only those: an answer depends only on what its own frame draws (every frame
+// starts from a cleared depth buffer), and a flare's state only on its own answers, so the draws
+// between them, and another flare's asks before its last ones, need not be real. A pass that
+// leaves a flare unknown (its answers changed within its last asking draws) is run again with twice
+// the asking draws.
 
 #include <cstdint>
 #include <map>
@@ -27,8 +30,7 @@ class FlareReplay {
 public:
     // The first pass: draws nothing for real and counts the asking draws.
     FlareReplay() = default;
-    // A pass that draws for real the last `asks` asking draws of each flare the counted pass saw,
-    // and every draw of its scene after the first of them.
+    // A pass that draws for real the last `asks` asking draws of each flare the counted pass saw.
     FlareReplay(const FlareReplay& counted, int64_t asks);
 
     // Whether drawing the scene now decides fades of its lens flares.
@@ -39,6 +41,10 @@ public:
     // Notes a draw of a scene whose flares fade at play frame `frame`, after it is drawn when it
     // is drawn for real; a draw that is not has the scene's flares placed at `sceneFrame`.
     void noteDraw(Demo& demo, Scene& scene, double sceneFrame, int64_t frame, bool real, double now);
+
+    // How many asking draws of each flare the first real pass draws: enough to hold the longest
+    // run that settles a fade in the scenes whose flares asked, at fps frames a second.
+    int64_t asksToSettle(const Demo& demo, int32_t fps) const;
 
     // Whether every flare's fade is what the whole history leaves.
     bool fadesKnown() const;
@@ -59,6 +65,6 @@ private:
 
     bool counting_ = true;
     std::map<const LensFlare*, Asks> asks_;
-    std::map<const Scene*, int64_t> drawFrom_;                // real from this play frame on
+    std::map<const Scene*, std::vector<int64_t>> realFrames_;  // ascending play frames
     std::map<const LensFlare*, Track> tracks_;
 };

@@ -14,16 +14,52 @@
 #include "timeline/Sequencer.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// While it lives, draws touch only the pixels the lens flares of the scenes ask the device about
+// (the box around them), as they stand at the scenes' frames: a draw that is real only for those
+// answers gets the same answers at a fraction of the cost. The scenes are drawn at the screen's
+// size, as the screen or a crossfade draws them.
+class ProbeScissor {
+public:
+    ProbeScissor(std::initializer_list<std::pair<Scene*, double>> scenes) : device_(*scenes.begin()->first->device)
+    {
+        gfx::Rect box{0, 0, 0, 0};
+        bool any = false;
+        for (const auto& [scene, frame] : scenes) {
+            placeFlares(*scene, frame);
+            for (SceneObject* object = scene->plainGroup.head; object; object = object->next) {
+                int32_t x = 0;
+                int32_t y = 0;
+                if (object->kind() != 1 || !static_cast<LensFlare*>(object)->probePixel(x, y))
+                    continue;
+                box = any ? gfx::Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                                      std::max(box.bottom, y + 1)}
+                          : gfx::Rect{x, y, x + 1, y + 1};
+                any = true;
+            }
+        }
+        device_.setScissorRect(&box);
+    }
+    ~ProbeScissor() { device_.setScissorRect(nullptr); }
+    ProbeScissor(const ProbeScissor&) = delete;
+    ProbeScissor& operator=(const ProbeScissor&) = delete;
+
+private:
+    gfx::Device& device_;
+};
 
 // The sequencer's drawing while the history is played again. Key switches are carried out (they
 // only share key arrays); every draw stores its scene's current frame as the renderer does; the
 // texture turns and the music are noted, since only the last of each counts; a render-in-picture
 // pass is drawn only on its event's last frame. The draws of a scene whose lens flares fade slowly
 // decide, by what covers each flare, the fades that later frames show: those the FlareReplay
-// chooses are drawn for real. (Without slow fades a flare keeps nothing from frame to frame.)
+// chooses are drawn for real, a plain scene or a crossfade only around its flares. (Without slow fades a flare
+// keeps nothing from frame to frame.)
 class ReplayDrawing final : public FrameDrawing {
 public:
     // Frames of a play from `from` at fps frames a second. With playsMusic the music is started
@@ -111,8 +147,10 @@ public:
     {
         if (FlareReplay::fadesFlares(scene)) {
             const bool real = flares_.drawsForReal(scene, frame_);
-            if (real)
+            if (real) {
+                const ProbeScissor onlyTheProbes({{&scene, frame}});
                 show_.drawScene(demo, scene, frame);
+            }
             flares_.noteDraw(demo, scene, frame, frame_, real, milliseconds());
         }
         drawn(scene, frame);
@@ -125,8 +163,12 @@ public:
         const bool outgoingFades = amount < 255 && FlareReplay::fadesFlares(outgoing);
         const bool real = (incomingFades && flares_.drawsForReal(incoming, frame_)) ||
                           (outgoingFades && flares_.drawsForReal(outgoing, frame_));
-        if (real)
+        if (real) {
+            const ProbeScissor onlyTheProbes = amount < 255
+                                                   ? ProbeScissor({{&incoming, incomingFrame}, {&outgoing, outgoingFrame}})
+                                                   : ProbeScissor({{&incoming, incomingFrame}});
             show_.drawCrossfade(demo, outgoing, outgoingFrame, incoming, incomingFrame, amount);
+        }
         if (incomingFades)
             flares_.noteDraw(demo, incoming, incomingFrame, frame_, real, milliseconds());
         if (outgoingFades)
@@ -194,7 +236,7 @@ bool seekShow(Demo& demo, const PlaybackState& loaded, double tick, int32_t fps,
     // The first pass draws nothing and counts the draws that decide flare fades; while they are
     // not known, the history is played again with more of those draws drawn for real.
     FlareReplay flares;
-    for (int64_t asks = 0;; asks = asks == 0 ? 2 * fps : 2 * asks) {
+    for (int64_t asks = 0;; asks = asks == 0 ? flares.asksToSettle(demo, fps) : 2 * asks) {
         if (asks != 0)
             flares = FlareReplay(flares, asks);
         loaded.restore(demo);

@@ -145,6 +145,10 @@ public:
     // null draws unconditionally again. The decision is the device's: the caller does not wait.
     virtual Result setPredication(Query* query) = 0;
 
+    // --- scissor: from now on draws and clears touch only the pixels inside the rectangle, each
+    // of them exactly as without it; null touches every pixel again.
+    virtual Result setScissorRect(const Rect* rect) = 0;
+
     // --- state blocks: setRenderState, setTextureStageState and setTexture calls between begin
     // and end are recorded instead of carried out. A block holds a reference to each texture it
     // records: deleting the block lets them go, and its number may be handed out again.

@@ -361,10 +361,31 @@ Result GlDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil
         glClearStencil(static_cast<GLint>(stencil & 0xFF));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    glDisable(GL_SCISSOR_TEST);
+    applyScissor();
     glClear(mask);
     program_->forgetState();
     return Ok;
+}
+
+Result GlDevice::setScissorRect(const Rect* rect)
+{
+    if (rect && (rect->left > rect->right || rect->top > rect->bottom))
+        return InvalidCall;
+    scissor_ = rect ? std::optional<Rect>(*rect) : std::nullopt;
+    return Ok;
+}
+
+// GL's scissor box is in window rows: a target in the window is turned over.
+void GlDevice::applyScissor()
+{
+    if (!scissor_) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Rect& box = *scissor_;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.left, target_->inWindow() ? glEdge(*target_, box.bottom) : box.top, box.right - box.left,
+              box.bottom - box.top);
 }
 
 // --- states
@@ -504,6 +525,7 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
         return Fail;
 
     bindVertexArray(fvf_, stride, *stream_);
+    applyScissor();
     if (predicate_)
         glBeginConditionalRender(predicate_->name(), GL_QUERY_WAIT);
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));

@@ -19,6 +19,7 @@
 #include "platform/gfx/gl/GlStateBlock.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace win {
@@ -78,6 +79,7 @@ public:
 
     Result createOcclusionQuery(Query** query) override;
     Result setPredication(Query* query) override;
+    Result setScissorRect(const Rect* rect) override;
 
     Result beginStateBlock() override;
     Result endStateBlock(StateBlock* block) override;
@@ -93,6 +95,8 @@ private:
     void setPresentation();
     // Binds the render-target framebuffer with the current target and depth surface attached.
     bool bindTarget();
+    // Sets GL's scissor test to the scissor rectangle on the bound target, or turns it off.
+    void applyScissor();
     bool leaveWindow();
     void swap();
     void copyOne(GlSurface* source, const Rect& from, GlSurface* destination, Point to);
@@ -137,6 +141,7 @@ private:
     bool presentedWindowed_ = true;    // the window's mode the swap interval was set for
     bool occlusionQueries_ = true;
     GlQuery* predicate_ = nullptr;   // draws wait on its answer; null: draws always
+    std::optional<Rect> scissor_;    // draws and clears touch only this; none: every pixel
 
     std::vector<GlStateBlock> blocks_;
     GlStateBlock recording_;

@@ -169,13 +169,15 @@ public:
         return Rect{0, 0, static_cast<int32_t>(desc_.width), static_cast<int32_t>(desc_.height)};
     }
 
-    // Sets every pixel to one value of the format's size.
-    void fill(uint32_t value)
+    // Sets every pixel of the area (of the surface where it reaches beyond) to one value of the
+    // format's size.
+    void fill(uint32_t value, const std::optional<Rect>& area)
     {
+        const Rect box = area ? *area : wholeRect();
         const int size = bytesPerPixel(desc_.format);
-        for (uint32_t y = 0; y < desc_.height; ++y)
-            for (uint32_t x = 0; x < desc_.width; ++x)
-                std::memcpy(pixel(static_cast<int32_t>(x), static_cast<int32_t>(y)), &value, static_cast<size_t>(size));
+        for (int32_t y = std::max(box.top, 0); y < std::min<int32_t>(box.bottom, desc_.height); ++y)
+            for (int32_t x = std::max(box.left, 0); x < std::min<int32_t>(box.right, desc_.width); ++x)
+                std::memcpy(pixel(x, y), &value, static_cast<size_t>(size));
     }
 
 private:
@@ -477,10 +479,10 @@ Result RecordingDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t 
         return record("clear", args, InvalidCall);
     if (flags & ClearTarget) {
         RecordingSurface* target = asSurface(renderTarget_);
-        target->fill(encodeColor(target->desc().format, color));
+        target->fill(encodeColor(target->desc().format, color), scissor_);
     }
     if (flags & (ClearZBuffer | ClearStencil))
-        depth->fill(encodeDepth(depth->desc().format, z, stencil));
+        depth->fill(encodeDepth(depth->desc().format, z, stencil), scissor_);
     return record("clear", args, Ok);
 }
 
@@ -824,6 +826,16 @@ Result RecordingDevice::createOcclusionQuery(Query** query)
 Result RecordingDevice::setPredication(Query* /*query*/)
 {
     return NotAvailable;
+}
+
+// Clears honour it; draws are recorded, not drawn.
+Result RecordingDevice::setScissorRect(const Rect* rect)
+{
+    std::vector<double> args;
+    if (rect)
+        appendRect(args, *rect);
+    scissor_ = rect ? std::optional<Rect>(*rect) : std::nullopt;
+    return record("setScissorRect", std::move(args), Ok);
 }
 
 Result RecordingDevice::renderTargetData(Surface* source, Surface* destination)

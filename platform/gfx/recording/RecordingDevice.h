@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,6 +158,7 @@ public:
     // No occlusion queries: callers take their read-back path.
     Result createOcclusionQuery(Query** query) override;
     Result setPredication(Query* query) override;
+    Result setScissorRect(const Rect* rect) override;
     // Copies at once: this device has no drawing to wait for.
     Result renderTargetData(Surface* source, Surface* destination) override;
     Result beginStateBlock() override;
@@ -191,6 +193,7 @@ private:
     std::shared_ptr<RecordingShared> shared_;
     Surface* backBuffer_ = nullptr;
     Surface* renderTarget_ = nullptr;
+    std::optional<Rect> scissor_;       // clears fill only this; none: the whole surface
     Surface* depthStencil_ = nullptr;
     std::array<uint32_t, static_cast<size_t>(RenderState::Count)> renderStates_{};
     std::array<std::array<uint32_t, static_cast<size_t>(StageState::Count)>, recordedStageCount> stageStates_{};

@@ -19,6 +19,28 @@ TEST_F(Raster, ClearFillsTheTargetWithTheColour)
         ASSERT_EQ(value & 0xFFFFFF, 0x123456u);
 }
 
+// Inside the scissor rectangle clears and draws land as without it; outside nothing changes.
+TEST_F(Raster, AScissorLimitsClearsAndDrawsToItsRectangle)
+{
+    device_->clear(ClearTarget | ClearZBuffer, 0xFF000000, 1.0f, 0);
+    const Rect box{10, 5, 20, 12};
+    ASSERT_EQ(device_->setScissorRect(&box), Ok);
+    device_->clear(ClearTarget, 0xFFFF0000, 1.0f, 0);
+    ASSERT_EQ(draw(PrimitiveType::TriangleList, quad(15, 0, Width, Height, Green)), Ok);
+    ASSERT_EQ(device_->setScissorRect(nullptr), Ok);
+    ASSERT_EQ(draw(PrimitiveType::PointList, {vertex(0, 0, Blue)}), Ok) << "without it, every pixel again";
+
+    const std::vector<uint32_t> image = pixels();
+    for (int32_t y = 0; y < int32_t(Height); ++y)
+        for (int32_t x = 0; x < int32_t(Width); ++x) {
+            const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+            const uint32_t expected = x == 0 && y == 0 ? 0x0000FF : !inside ? 0 : x >= 15 ? 0x00FF00 : 0xFF0000;
+            ASSERT_EQ(image[size_t(y) * Width + size_t(x)] & 0xFFFFFF, expected) << "pixel " << x << ", " << y;
+        }
+    const Rect turned{20, 5, 10, 12};
+    EXPECT_EQ(device_->setScissorRect(&turned), InvalidCall);
+}
+
 TEST_F(Raster, BlackReadsBackAsZeroOnAnOpaqueTarget)
 {
     // The spare byte of X8R8G8B8 reads as 0 whatever was written, so black is the value 0.

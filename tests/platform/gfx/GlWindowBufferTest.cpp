@@ -201,6 +201,17 @@ TEST_F(WindowBuffer, DrawsExactlyWhatABackBufferOfItsOwnDraws)
     expectSamePixels([&] { drawMix(); });
 }
 
+TEST_F(WindowBuffer, AScissorMasksTheSamePixels)
+{
+    expectSamePixels([&] {
+        device_->clear(ClearTarget | ClearZBuffer, 0xFF000000, 1.0f, 0);
+        const Rect box{7, 3, 45, 29};
+        device_->setScissorRect(&box);
+        drawMix();
+        device_->setScissorRect(nullptr);
+    });
+}
+
 TEST_F(WindowBuffer, CopiesAndLocksTurnTheWindowTheRightWayUp)
 {
     std::vector<std::vector<uint32_t>> fromWindow;

@@ -1,6 +1,7 @@
-// Exact seeks and reloads on a short show made by the test: a textured panel that moves, a light
-// with a lens flare that fades slowly (the panel hides it from about tick 77 to the key switch at
-// 80, so it fades out and back in), a flare-size setting, a texture turn, a key switch to another
+// Exact seeks and reloads on a short show made by the test: a textured panel that moves, two
+// lights with lens flares that fade slowly (the panel hides the right one from about tick 77 to the
+// key switch at 80, so it fades out and back in, and the left one until about tick 43; the
+// frames that decide their fades differ), a flare-size setting, a texture turn, a key switch to another
 // motion and a music switch between two WAV streams. Every frame the preview shows after a sequence of seeks
 // must equal the frame a capture from tick 0 draws at that tick, and the music must stand where
 // playing from the start puts it.
@@ -60,8 +61,8 @@ lightwave::Key keyAt(double frame, showmaker::Vec3 position)
     return key;
 }
 
-// The room: the panel moving along one line, a flaring light, the camera in front, fog for the
-// flare's alpha.
+// The room: the panel moving along one line, two flaring lights on either side, the camera in
+// front, fog for the flares' alpha.
 std::string roomScene(showmaker::Vec3 from, showmaker::Vec3 to)
 {
     lightwave::Scene scene;
@@ -70,6 +71,8 @@ std::string roomScene(showmaker::Vec3 from, showmaker::Vec3 to)
     lightwave::LightItem light;
     light.motion = {keyAt(0, {1.8, 1.2, 2.0})};
     light.flare = 0.15;
+    scene.lights.push_back(light);
+    light.motion = {keyAt(0, {-1.8, 1.2, 2.0})};
     scene.lights.push_back(light);
     scene.camera = {keyAt(0, {0.0, 0.0, -5.0})};
     scene.fogDistance = 40.0;
