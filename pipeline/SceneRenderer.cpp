@@ -29,15 +29,21 @@ void copyGroupParameters(Scene& scene, ObjectGroup& group)
     group.fogColor = scene.fogColor;
 }
 
+void transformObject(const ObjectGroup& group, SceneObject& object)
+{
+    object.viewportWidth = group.viewportWidth;
+    object.viewportHeight = group.viewportHeight;
+    object.updateTransform();
+    object.transformPoints();
+    object.projectPoints();
+}
+
+// Lens flares are transformed where they are drawn (drawPlainGroup).
 void transformGroup(ObjectGroup& group)
 {
-    for (SceneObject* object = group.head; object != nullptr; object = object->next) {
-        object->viewportWidth = group.viewportWidth;
-        object->viewportHeight = group.viewportHeight;
-        object->updateTransform();
-        object->transformPoints();
-        object->projectPoints();
-    }
+    for (SceneObject* object = group.head; object != nullptr; object = object->next)
+        if (object->kind() != 1)
+            transformObject(group, *object);
 }
 
 void moveCamera(Scene& scene, double frame)
@@ -119,16 +125,24 @@ void handFlareSettings(const ObjectGroup& group, LensFlare& flare)
     flare.slowFlag = group.slowFlares;
 }
 
+// A lens flare's transform takes the device's answer to the flare's last question, waiting for
+// it where it has not come: the flare is transformed just before it is drawn, when the frame's
+// other opaque objects are already on their way to the device, so that the device has that work
+// while the answer is waited for. Its size is still the one the last draw handed it.
 void drawPlainGroup(Scene& scene, ObjectGroup& group)
 {
     transformLights(scene);
     const SceneLight* lights = scene.lights.head;
     forObjects(group, false, [&](SceneObject& object) {
+        if (object.kind() == 1)
+            transformObject(group, object);
         prepareObject(group, object);
         object.renderFlat(lights);
     });
     flushTriangles(group);
     forObjects(group, true, [&](SceneObject& object) {
+        if (object.kind() == 1)
+            transformObject(group, object);
         prepareObject(group, object);
         object.probeSurface = group.probeSurface;
         if (object.kind() == 1)
