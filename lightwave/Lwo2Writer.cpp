@@ -210,6 +210,13 @@ void writeImageBlock(BigEndianWriter& out, const Texture& texture, uint32_t clip
     out.tag("COLR");
     endChunk(out, channel);
     writeU16SubChunk(out, "ENAB", 1);
+    if (texture.multiply) {
+        const OpenChunk opacity = beginSubChunk(out, "OPAC");
+        out.u16(3);             // multiply
+        out.f32(1.0f);
+        writeIndex(out, 0);     // no envelope
+        endChunk(out, opacity);
+    }
     endChunk(out, header);
 
     const OpenChunk mapping = beginSubChunk(out, "TMAP");

@@ -37,6 +37,7 @@ struct Texture {
     uint16_t axis = textureAxisZ;
     Vector size{1.0, 1.0, 1.0}; // the projection's size, LightWave units
     Vector centre;
+    bool multiply = false;      // the picture multiplies the surface's colour (LWO2 only) instead of covering it
 };
 
 struct Surface {

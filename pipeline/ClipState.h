@@ -13,7 +13,7 @@ struct ClipState {
     const double* color[3] = {nullptr, nullptr, nullptr};
     // Per-corner texture coordinates u, v (textured triangles only).
     const double* texcoord[3] = {nullptr, nullptr, nullptr};
-    int32_t surfaceColor = 0xFFFFFF;    // 0x00RRGGBB, multiplied by the colour factors
+    int32_t surfaceColor = 0xFFFFFF;    // 0x00RRGGBB, multiplied by the colour factors (and the texture)
     int32_t targetWidth = 0;
     int32_t targetHeight = 0;
     double fogDistance = 0.0;           // camera depth at which fog is total; 0 = no fog

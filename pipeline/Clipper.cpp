@@ -127,9 +127,8 @@ void emit(ClipState& state, bool textured)
         vertex->y = static_cast<float>(point[1]);
         vertex->z = static_cast<float>(1.0 - 2.0 / (point[2] + 2.0));
         vertex->rhw = textured ? static_cast<float>(1.0 / point[2]) : 1.0f;
-        uint32_t diffuse = textured
-            ? shifted(255.0 * color[0], 16) + shifted(255.0 * color[1], 8) + shifted(255.0 * color[2], 0)
-            : shifted(red * color[0], 16) + shifted(green * color[1], 8) + shifted(blue * color[2], 0);
+        // A textured triangle's surface colour is white unless its texture multiplies the colour.
+        uint32_t diffuse = shifted(red * color[0], 16) + shifted(green * color[1], 8) + shifted(blue * color[2], 0);
         diffuse += alpha;
         if (fog) {
             const int32_t factor = 255 - truncateToInt32(fogScale * point[2]);

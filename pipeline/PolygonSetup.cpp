@@ -154,7 +154,7 @@ private:
         if (choice_.backFaces == SetupChoice::BackFaces::InCameraSpace && facesAway(camera[0]))
             return;
 
-        if (choice_.surfaceColor)
+        if (choice_.surfaceColor || object_.textureTimesColour)
             state_.surfaceColor = polygon.color;
 
         const double texcoords[3][2] = {{polygon.u0, polygon.v0}, {polygon.u1, polygon.v1}, {polygon.u2, polygon.v2}};
@@ -335,7 +335,7 @@ private:
         state_.color[0] = vertexColor(polygon.point1);
         state_.point[1] = screenPoint(polygon.point0);
         state_.color[1] = vertexColor(polygon.point0);
-        if (choice_.surfaceColor)
+        if (choice_.surfaceColor || object_.textureTimesColour)
             state_.surfaceColor = polygon.color;
         drawEdge(state_, 0, 1);
     }

@@ -72,7 +72,7 @@ bool drawnAlike(const Lwo2Object& source, const Lwo2Surface& a, const Lwo2Surfac
     const Lwo2Texture& s = a.texture;
     const Lwo2Texture& t = b.texture;
     return s.projection == t.projection && s.axis == t.axis && s.clip == t.clip && s.uvMap == t.uvMap &&
-           s.size == t.size;
+           s.size == t.size && s.multiply == t.multiply;
 }
 
 // The part's first surface with a texture whose image the file names; null where none has one.
@@ -275,6 +275,7 @@ void loadLwo2Part(SceneObject& object, const Lwo2Object& source, const Lwo2Part&
     object.texture = nullptr;
     object.ownedTexture.reset();
     object.textureType = textured ? projectionType(textured->texture.projection) : "";
+    object.textureTimesColour = textured && textured->texture.multiply;
     if (!textured)
         return;
     bool loaded = false;

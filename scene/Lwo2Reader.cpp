@@ -297,17 +297,21 @@ bool readBlock(Cursor body, Lwo2Surface& surface, std::string& reason)
     }
     std::string channel = "COLR";
     uint16_t enabled = 1;
+    uint16_t opacityType = 0;
     Cursor data = header;
     while (!header.atEnd() && header.subChunk(tag, data)) {
         if (tag == "CHAN")
             data.id(channel);
         else if (tag == "ENAB")
             data.u16(enabled);
+        else if (tag == "OPAC")
+            data.u16(opacityType);
     }
     if (channel != "COLR" || enabled == 0)
         return true;
 
     Lwo2Texture texture;
+    texture.multiply = opacityType == 3;
     bool hasImage = false;
     while (!body.atEnd() && body.subChunk(tag, data)) {
         uint16_t value = 0;

@@ -32,6 +32,7 @@ struct Lwo2Texture {
     uint32_t clip = 0;              // the CLIP holding the image
     std::string uvMap;              // the UV map's name, for the UV projection
     std::array<double, 3> size{1.0, 1.0, 1.0};  // LightWave units
+    bool multiply = false;          // the layer multiplies the surface's colour (OPAC 3) instead of covering it
 };
 
 struct Lwo2Surface {

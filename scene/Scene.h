@@ -162,6 +162,7 @@ public:
     bool hideTransparentInFog = true;
     std::string surfaceName;              // first surface name; empty = none
     std::string textureType;              // the file's colour texture type, as written
+    bool textureTimesColour = false;      // the texture multiplies each polygon's colour (LWO2) instead of covering it
     // A texture picture that could not be loaded is not in any registry; the object keeps it here.
     std::unique_ptr<Picture> ownedTexture;
 };

@@ -367,20 +367,23 @@ TEST_F(ClipperTest, DiffuseIsTheColourTimesTheFactorsWithTheAlphaOverride)
         const char* what;
         int32_t alphaOverride;
         bool textured;
+        int32_t surfaceColor;
         uint32_t diffuse;
     };
-    // Surface colour 0x8040FF with factors (1, 0.5, 0.25).
+    // Factors (1, 0.5, 0.25).
     const Case cases[] = {
-        {"override 0 is opaque", 0, false, 0xFF80203Fu},
-        {"override 255 is transparent", 255, false, 0x0080203Fu},
-        {"no override leaves alpha 0", -1, false, 0x0080203Fu},
-        {"override 55 gives alpha 200", 55, false, 0xC880203Fu},
-        {"the textured variant uses 255 for every channel", 0, true, 0xFFFF7F3Fu},
+        {"override 0 is opaque", 0, false, 0x8040FF, 0xFF80203Fu},
+        {"override 255 is transparent", 255, false, 0x8040FF, 0x0080203Fu},
+        {"no override leaves alpha 0", -1, false, 0x8040FF, 0x0080203Fu},
+        {"override 55 gives alpha 200", 55, false, 0x8040FF, 0xC880203Fu},
+        {"a textured triangle of the white the setup leaves uses 255 for every channel", 0, true, 0xFFFFFF,
+         0xFFFF7F3Fu},
+        {"a textured triangle whose texture multiplies the colour", 0, true, 0x8040FF, 0xFF80203Fu},
     };
-    state.surfaceColor = 0x8040FF;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         batch.count = 0;
+        state.surfaceColor = c.surfaceColor;
         state.alphaOverride = c.alphaOverride;
         Triangle triangle{at(10, 10, 1000), at(20, 10, 1000), at(10, 20, 1000)};
         for (Corner& corner : triangle) {

@@ -386,8 +386,11 @@ bool ModelBuilder::finish(std::string& reason)
     std::vector<Point3> low(model_.surfaces.size(), {INFINITY, INFINITY, INFINITY});
     std::vector<Point3> high(model_.surfaces.size(), {-INFINITY, -INFINITY, -INFINITY});
     std::vector<size_t> triangles(model_.surfaces.size(), 0);
+    std::vector<bool> colouredSurface(model_.surfaces.size(), false);
     for (const Triangle& t : model_.triangles) {
         ++triangles[t.surface];
+        if (t.colored)
+            colouredSurface[t.surface] = true;
         for (uint32_t corner : t.corners)
             for (size_t axis = 0; axis < 3; ++axis) {
                 low[t.surface][axis] = std::min(low[t.surface][axis], model_.points[corner][axis]);
@@ -404,6 +407,10 @@ bool ModelBuilder::finish(std::string& reason)
             texture.size[axis] = std::max(high[s][axis] - low[s][axis], 1e-6);
             texture.centre[axis] = (high[s][axis] + low[s][axis]) / 2;
         }
+        // The source's colour texture is multiplied by the material's colour and the vertex colours,
+        // as glTF's base colour is; an LWO2 layer can say so.
+        texture.multiply = model_.format == ObjectFormat::Lwo2 &&
+                           (surface.red != 255 || surface.green != 255 || surface.blue != 255 || colouredSurface[s]);
         if (usesUvs_[s] && model_.format == ObjectFormat::Lwo2) {
             texture.projection = lightwave::Projection::Uv;
         } else if (usesUvs_[s]) {

@@ -117,6 +117,46 @@ TEST_F(ModelDrawing, AUvMappedTextureLandsWhereTheSourcePutsIt)
     releasePictures(registry);
 }
 
+// A textured material of a colour other than white: its picture is multiplied by the colour, as the
+// source's viewer shows it, where a white one shows the picture as it is.
+TEST_F(ModelDrawing, ATextureIsMultipliedByItsMaterialsColour)
+{
+    ASSERT_TRUE(fixtures::writeBytes(folder.file("grey.png"),
+                                     fixtures::encodePng(fixtures::Pixels::filled(2, 2, 0xFFC0C0C0), false)));
+    const struct {
+        const char* material;
+        uint32_t expected;
+    } cases[] = {{"Kd 1 1 1", 0xC0C0C0}, {"Kd 0 1 0", 0x00C000}};
+    for (const auto& c : cases) {
+        tooltest::writeFile(folder.file("square.mtl"), std::string("newmtl Picture\n") + c.material + "\nmap_Kd grey.png\n");
+        tooltest::writeFile(folder.file("square.obj"),
+                            "mtllib square.mtl\nusemtl Picture\n"
+                            "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0.5 0.5 0\nv -0.5 0.5 0\n"
+                            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n");
+        tooltest::InFolder inside(folder.path());
+        const converttest::Conversion result = convert("square.obj", "square.lwo");
+        ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+
+        PictureRegistry registry;
+        auto object = std::make_unique<SceneObject>();
+        object->camera = &scene().camera;
+        object->device = device;
+        object->pictureRegistry = &registry;
+        std::string failure;
+        ASSERT_TRUE(readObject(*object, "square.lwo", &failure)) << failure;
+        object->position[2] = 500.0;
+        scene().appendObject(std::move(object));
+        fixture->setAmbient(1, 1, 1);
+        drawFrame();
+        const std::array<double, 2> centre = screenOf(0, 0, 0);
+        const uint32_t drawn = pixel(static_cast<int32_t>(centre[0]), static_cast<int32_t>(centre[1]));
+        EXPECT_TRUE(rendertest::colorNear(drawn, c.expected, 24)) << c.material << ": " << std::hex << drawn;
+        for (ObjectGroup* group : scene().groups())
+            group->truncate(0);
+        releasePictures(registry);
+    }
+}
+
 // Each loss is one warning line that names what is lost, in the format written; --quiet keeps them
 // all back.
 TEST(ModelConvert, EachLossIsOneWarning)
