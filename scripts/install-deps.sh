@@ -4,6 +4,8 @@
 # With the argument "fuzz" it also installs clang and its sanitizer and libFuzzer runtime.
 # With the argument "web" it also installs emscripten, Chromium and node for the browser build and
 # its tests, and adds the source lines of the machine's Debian mirror that its libraries come from.
+# With the argument "farm" it also installs what the capture farm's tests run: Slurm and munge, the
+# OpenSSH server, ffmpeg (to compare frames and samples) and the Kubernetes Python models.
 set -euo pipefail
 
 packages=(
@@ -20,6 +22,9 @@ packages=(
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = farm ]; then
+  packages+=(slurm-wlm munge openssh-server openssh-client ffmpeg python3 python3-yaml python3-kubernetes)
 fi
 if [ "${1:-}" = web ]; then
   packages+=(emscripten chromium nodejs dpkg-dev python3 gzip)
