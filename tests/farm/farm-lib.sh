@@ -26,8 +26,35 @@ on_exit() {
   local status=$?
   trap - EXIT INT TERM
   if declare -F stop_services >/dev/null; then stop_services; fi
-  [ -n "${WORK:-}" ] && rm -rf "$WORK"
+  if [ -n "${WORK:-}" ]; then
+    leave_no_process || status=1
+    rm -rf "$WORK"
+  fi
   exit "$status"
+}
+
+# The processes whose command line or environment names the test's folder: the services it
+# started, their helpers and the jobs they ran.
+processes_of_test() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "${p#/proc/}" = "$$" ] || [ "${p#/proc/}" = "$BASHPID" ] && continue
+    grep -qsF "$WORK" "$p/cmdline" "$p/environ" && echo "${p#/proc/}"
+  done
+  return 0
+}
+
+# Gives what the test started a few seconds to end; ends what is still there by its id and says so.
+leave_no_process() {
+  local left
+  for _ in $(seq 25); do
+    left=$(processes_of_test)
+    [ -z "$left" ] && return 0
+    sleep 0.2
+  done
+  kill -KILL $left 2>/dev/null || true
+  echo "$TEST_NAME: processes left running, now ended: $(echo $left)" >&2
+  return 1
 }
 
 # The N-th fenced block (1 first) of the given language under the "## HEADING" of docs/farm.md.
@@ -71,12 +98,15 @@ wait_for() {
 
 # The MD5 of every decoded picture of a video, one a line, in order.
 frame_hashes() {
-  ffmpeg -v error -nostdin -i "$1" -map 0:v -f framemd5 - | awk '!/^#/ { print $NF }'
+  ffmpeg -v error -nostdin -i "$1" -map 0:v -f framemd5 - | awk -F', *' '!/^#/ { print $6 }'
 }
 
-# The MD5 of a video's whole decoded sound as 16-bit samples.
-sound_hash() {
-  ffmpeg -v error -nostdin -i "$1" -map 0:a -c:a pcm_s16le -f md5 -
+# The MD5 of every encoded packet of a video's sound, one a line, in order. Packets, not decoded
+# samples: a one-piece capture's fragmented MP4 does not mark the encoder's priming samples, which
+# a decoder then plays, while the joined MP4 marks them to be skipped; the same packets decode to
+# the same samples.
+sound_hashes() {
+  ffmpeg -v error -nostdin -i "$1" -map 0:a -c copy -f framemd5 - | awk -F', *' '!/^#/ { print $6 }'
 }
 
 # The joined video decodes to exactly the pictures and the sound of the one-piece capture.
@@ -85,8 +115,9 @@ same_capture() {
   a=$(frame_hashes "$joined") b=$(frame_hashes "$whole")
   [ -n "$b" ] || fail "$whole has no pictures"
   [ "$a" = "$b" ] || fail "$joined: $(wc -l <<<"$a") pictures differ from the one-piece capture's $(wc -l <<<"$b")"
-  [ "$(sound_hash "$joined")" = "$(sound_hash "$whole")" ] ||
-    fail "$joined: its sound differs from the one-piece capture's"
+  a=$(sound_hashes "$joined") b=$(sound_hashes "$whole")
+  [ -n "$b" ] || fail "$whole has no sound"
+  [ "$a" = "$b" ] || fail "$joined: its sound differs from the one-piece capture's"
 }
 
 # A value of a part's manifest: "written 12" gives 12, "frames 0 99" gives "0 99".

@@ -23,7 +23,8 @@ start_munge() {
   head -c 1024 /dev/urandom >"$WORK/munge.key"
   chmod 0400 "$WORK/munge.key"
   munged --foreground --force --key-file="$WORK/munge.key" --socket="$WORK/munge.sock" \
-    --pid-file="$WORK/munged.pid" --log-file="$WORK/munged.log" --seed-file="$WORK/munge.seed" &
+    --pid-file="$WORK/munged.pid" --log-file="$WORK/munged.log" --seed-file="$WORK/munge.seed" \
+    >>"$WORK/munged.log" 2>&1 &
   MUNGED=$!
   wait_for 10 "munged did not open its socket" test -S "$WORK/munge.sock"
 }
@@ -68,18 +69,22 @@ node_idle() { [ "$(sinfo -h -o %T 2>/dev/null)" = idle ]; }
 
 start_slurm() {
   local started=$SECONDS
-  slurmctld -D -f "$SLURM_CONF" &
+  # In the foreground (-D) they also print their logs: those go to the log files too.
+  slurmctld -D -f "$SLURM_CONF" >>"$WORK/slurmctld.log" 2>&1 &
   SLURMCTLD=$!
-  slurmd -D -f "$SLURM_CONF" &
+  slurmd -D -f "$SLURM_CONF" >>"$WORK/slurmd.log" 2>&1 &
   SLURMD=$!
   wait_for 60 "the node did not come up idle (see slurmctld.log, slurmd.log)" node_idle
   echo "test-slurm: cluster up in $((SECONDS - started)) s"
 }
 
-# Jobs first (so that slurmd ends no capture by killing), then the daemons by the ids the test
-# started them with, slurmd before slurmctld before munged; waits for each to end.
+# Jobs first, waiting for them to leave (so that no job step outlives slurmd), then the daemons by
+# the ids the test started them with, slurmd before slurmctld before munged; waits for each to end.
 stop_services() {
-  if [ -n "${SLURMCTLD:-}" ]; then scancel --full --quiet --user="$(id -un)" 2>/dev/null || true; fi
+  if [ -n "${SLURMCTLD:-}" ] && kill -0 "$SLURMCTLD" 2>/dev/null; then
+    scancel --quiet --user="$(id -un)" 2>/dev/null || true
+    for _ in $(seq 50); do [ -z "$(squeue -h 2>/dev/null)" ] && break; sleep 0.2; done
+  fi
   local pid
   for pid in ${SLURMD:-} ${SLURMCTLD:-} ${MUNGED:-}; do
     kill -TERM "$pid" 2>/dev/null || continue
@@ -95,13 +100,14 @@ stop_services() {
 job_state() { scontrol -o show job "$1" 2>/dev/null | grep -o 'JobState=[A-Z_]*' | head -n 1 | cut -d= -f2; }
 job_field() { scontrol -o show job "$1" 2>/dev/null | grep -o "$2=[^ ]*" | head -n 1 | cut -d= -f2-; }
 job_ended() { case $(job_state "$1") in PENDING | RUNNING | CONFIGURING | COMPLETING | SUSPENDED | "") return 1 ;; esac; }
+join_held() { [ "$(job_state "$1")" = PENDING ] && [ "$(job_field "$1" Reason)" = DependencyNeverSatisfied ]; }
 job_gone() { [ -z "$(squeue -h -j "$1" 2>/dev/null)" ]; }
 
 # Writes the document's sbatch script with the paths changed (the shared folder: $1) and the
 # options $2 appended to its capture line, into folder $1 as capture.sbatch.
 write_script() {
   mkdir -p "$1"
-  doc_block Slurm sh 1 | with_paths "$1" | sed "/sarvelin-capture/ s|\$| $2|" >"$1/capture.sbatch"
+  doc_block Slurm sh 1 | with_paths "$1" | sed "/^[^#].*sarvelin-capture/ s|\$| $2|" >"$1/capture.sbatch"
 }
 
 # Runs the document's submission (the array and the join after it) in folder $1; sets ARRAY and
@@ -134,7 +140,7 @@ check_recipe() {
 # Waits for a part's log to show it stopped by SIGTERM, at most STOP_SECONDS after $2 (seconds).
 stopped_in_time() {
   local log=$1 signalled=$2
-  wait_for 40 "$log does not say the part stopped" grep -q 'stopped by SIGTERM' "$log"
+  wait_for 40 "$log does not say the part stopped" grep -qs 'stopped by SIGTERM' "$log"
   local took=$((SECONDS - signalled))
   [ "$took" -le "$STOP_SECONDS" ] || fail "$log: the part took $took s to stop after SIGTERM"
 }
@@ -143,15 +149,16 @@ stopped_in_time() {
 # line, the join job never runs, and the other seven parts are all there.
 check_cancel() {
   local farm=$WORK/cancel i
-  write_script "$farm" "$SMALL --from 1200 --to 2000"
+  write_script "$farm" "$SMALL --from 1200 --to 2800"
   submit_recipe "$farm"
-  wait_for 120 "task 1 did not start drawing" grep -q 'frame [1-9]' "$farm/capture-1.log"
+  wait_for 120 "task 1 did not start drawing" grep -qs 'frame [1-9]' "$farm/capture-1.log"
   scancel "${ARRAY}_1"
   stopped_in_time "$farm/capture-1.log" "$SECONDS"
   wait_for 240 "the other tasks of $ARRAY did not end" job_gone "$ARRAY"
   [ "$(job_state "${ARRAY}_1")" = CANCELLED ] || fail "task 1 ended $(job_state "${ARRAY}_1"), not CANCELLED"
-  [ "$(job_field "$JOIN" Reason)" = DependencyNeverSatisfied ] && [ ! -e "$farm/slurm-$JOIN.out" ] ||
-    fail "the join job $JOIN is $(job_state "$JOIN") ($(job_field "$JOIN" Reason)), not held for good"
+  # The controller marks the join at its next look at the queue.
+  wait_for 30 "the join job $JOIN is not held as DependencyNeverSatisfied" join_held "$JOIN"
+  [ ! -e "$farm/slurm-$JOIN.out" ] || fail "the join job $JOIN ran: $(cat "$farm/slurm-$JOIN.out")"
   scancel "$JOIN"
   stopped_part_is_whole "$farm/show.part-1-of-8.manifest"
   for i in 2 3 4 5 6 7 8; do
@@ -168,7 +175,7 @@ check_cancel() {
 # part the same way. A run of one part (appended "--part auto/1"), so the join has it alone.
 check_time_limit() {
   local farm=$WORK/timeout
-  write_script "$farm" "$SMALL --size 64x48 --from 0 --part auto/1"
+  write_script "$farm" "$SMALL --size 640x480 --fps 60 --from 0 --part auto/1"
   local job
   job=$(cd "$farm" && sbatch --parsable --array=1 --time=1 capture.sbatch)
   wait_for 150 "task ${job}_1 did not reach its time limit" job_ended "${job}_1"
