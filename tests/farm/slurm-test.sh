@@ -110,13 +110,13 @@ write_script() {
   doc_block Slurm sh 1 | with_paths "$1" | sed "/^[^#].*sarvelin-capture/ s|\$| $2|" >"$1/capture.sbatch"
 }
 
-# Runs the document's submission (the array and the join after it) in folder $1; sets ARRAY and
-# JOIN to the two jobs' ids.
-submit_recipe() {
+# Runs the document's N-th Slurm block ($2: 2 the array and the join after it, 3 a part again and
+# the join after it) in folder $1; sets JOIN to the join job's id and ARRAY to the job it waits for.
+submit_block() {
   local submitted
-  submitted=$(cd "$1" && doc_block Slurm sh 2 | with_paths "$1" | sh) || fail "the document's submission failed"
+  submitted=$(cd "$1" && doc_block Slurm sh "$2" | with_paths "$1" | sh) || fail "the document's submission $2 failed"
   JOIN=$(awk '/^Submitted batch job/ { print $4 }' <<<"$submitted")
-  [ -n "$JOIN" ] || fail "the document's submission printed no join job: $submitted"
+  [ -n "$JOIN" ] || fail "the document's submission $2 printed no join job: $submitted"
   ARRAY=$(job_field "$JOIN" Dependency | grep -o '[0-9]\+' | head -n 1)
   [ -n "$ARRAY" ] || fail "join job $JOIN depends on no job"
 }
@@ -127,7 +127,7 @@ submit_recipe() {
 check_recipe() {
   local farm=$WORK/farm range="--from 1200 --to 1280"
   write_script "$farm" "$SMALL $range"
-  submit_recipe "$farm"
+  submit_block "$farm" 2
   wait_for 240 "the join job $JOIN did not end" job_ended "$JOIN"
   [ "$(job_state "$JOIN")" = COMPLETED ] || fail "the join job ended $(job_state "$JOIN"): $(cat "$farm"/slurm-"$JOIN".out)"
   (cd "$BUILD/show" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ../tools/capture/sarvelin-capture \
@@ -145,30 +145,36 @@ stopped_in_time() {
   [ "$took" -le "$STOP_SECONDS" ] || fail "$log: the part took $took s to stop after SIGTERM"
 }
 
-# Task 1 of a second run cancelled while it draws: its files end whole, the join refuses it in one
-# line, the join job never runs, and the other seven parts are all there.
+# Task 3 of a second run cancelled while it draws: its files end whole, the join refuses it in one
+# line, the join job never runs, and the other seven parts are all there; the document's way of
+# capturing the part again then joins.
 check_cancel() {
   local farm=$WORK/cancel i
   write_script "$farm" "$SMALL --from 1200 --to 2800"
-  submit_recipe "$farm"
-  wait_for 120 "task 1 did not start drawing" grep -qs 'frame [1-9]' "$farm/capture-1.log"
-  scancel "${ARRAY}_1"
-  stopped_in_time "$farm/capture-1.log" "$SECONDS"
+  submit_block "$farm" 2
+  wait_for 120 "task 3 did not start drawing" grep -qs 'frame [1-9]' "$farm/capture-3.log"
+  scancel "${ARRAY}_3"
+  stopped_in_time "$farm/capture-3.log" "$SECONDS"
   wait_for 240 "the other tasks of $ARRAY did not end" job_gone "$ARRAY"
-  [ "$(job_state "${ARRAY}_1")" = CANCELLED ] || fail "task 1 ended $(job_state "${ARRAY}_1"), not CANCELLED"
+  [ "$(job_state "${ARRAY}_3")" = CANCELLED ] || fail "task 3 ended $(job_state "${ARRAY}_3"), not CANCELLED"
   # The controller marks the join at its next look at the queue.
   wait_for 30 "the join job $JOIN is not held as DependencyNeverSatisfied" join_held "$JOIN"
   [ ! -e "$farm/slurm-$JOIN.out" ] || fail "the join job $JOIN ran: $(cat "$farm/slurm-$JOIN.out")"
-  scancel "$JOIN"
-  stopped_part_is_whole "$farm/show.part-1-of-8.manifest"
-  for i in 2 3 4 5 6 7 8; do
+  stopped_part_is_whole "$farm/show.part-3-of-8.manifest"
+  for i in 1 2 4 5 6 7 8; do
     local m=$farm/show.part-$i-of-8.manifest range
     range=$(manifest_value "$m" frames)
     [ "$(manifest_value "$m" written)" = $((${range#* } - ${range% *} + 1)) ] || fail "$m: part $i is not complete"
   done
-  join_refuses "part 1 of 8 is not complete" \
+  join_refuses "part 3 of 8 is not complete" \
     "$BUILD/tools/join/sarvelin-join" "$farm/show.mp4" "$farm"/show.part-*-of-8.manifest
   echo "test-slurm: a cancelled task stops with its files whole, the join refuses it, the join job waits for good"
+  scancel "$JOIN"
+  submit_block "$farm" 3
+  wait_for 120 "the join job $JOIN after part 3 again did not end" job_ended "$JOIN"
+  [ "$(job_state "$JOIN")" = COMPLETED ] || fail "the join after part 3 again ended $(job_state "$JOIN"): $(cat "$farm"/slurm-"$JOIN".out)"
+  [ "$(frame_hashes "$farm/show.mp4" | wc -l)" -eq 2400 ] || fail "$farm/show.mp4 does not have the run's 2400 pictures"
+  echo "test-slurm: part 3 captured again joins with the seven kept"
 }
 
 # One task past --time (a minute, Slurm's least; Slurm looks every 30 s): its SIGTERM stops the

@@ -54,9 +54,10 @@ CONF
   SSHD=$!
   # GNU parallel reaches the "machines" with this ssh command.
   export PARALLEL_SSH="ssh -F $ssh/config"
-  wait_for 20 "sshd on 127.0.0.1:$port did not let the test in (see sshd.log)" \
-    $PARALLEL_SSH render1 true
+  wait_for 20 "sshd on 127.0.0.1:$port did not let the test in" can_log_in
 }
+
+can_log_in() { $PARALLEL_SSH render1 true 2>/dev/null; }
 
 stop_services() {
   if [ -n "${SSHD:-}" ]; then
