@@ -73,6 +73,9 @@ check_recipe() {
   recipe=$(doc_block "GNU parallel over ssh" sh 1 | with_paths "$farm" | sed "s| ::: | $OPTIONS ::: |")
   (cd "$WORK" && sh -c "$recipe") >"$WORK/recipe.log" 2>&1 ||
     fail "the document's recipe failed: $(grep -v '^frame' "$WORK/recipe.log" | tail -n 1)"
+  # Each part came in through the server, none ran here.
+  [ "$(grep -c 'Accepted publickey' "$WORK/ssh/sshd.log")" -ge 5 ] ||
+    fail "the recipe's parts did not come in through sshd: $(grep -c 'Accepted publickey' "$WORK/ssh/sshd.log") logins"
   (cd "$BUILD/show" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ../tools/capture/sarvelin-capture \
     --size 1920x1080 $OPTIONS --video "$WORK/whole.mp4" 2>"$WORK/whole.log") ||
     fail "the one-piece capture failed: $(tail -n 1 "$WORK/whole.log")"
