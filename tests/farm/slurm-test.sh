@@ -59,6 +59,8 @@ MpiDefault=none
 ReturnToService=2
 JobCompType=jobcomp/none
 MailProg=/bin/true
+# SIGKILL this long after SIGTERM: a part still running then fails the test's checks.
+KillWait=$STOP_SECONDS
 $(slurmd -C | head -n 1)
 PartitionName=test Nodes=ALL Default=YES MaxTime=INFINITE State=UP
 CONF
@@ -137,12 +139,15 @@ check_recipe() {
   echo "test-slurm: the joined parts are the one-piece capture, picture for picture and sample for sample"
 }
 
-# Waits for a part's log to show it stopped by SIGTERM, at most STOP_SECONDS after $2 (seconds).
+# Waits for a part's log to show it stopped by SIGTERM, at most STOP_SECONDS after $2 (from
+# date +%s.%N), and says how long it took.
 stopped_in_time() {
-  local log=$1 signalled=$2
+  local log=$1 signalled=$2 took
   wait_for 40 "$log does not say the part stopped" grep -qs 'stopped by SIGTERM' "$log"
-  local took=$((SECONDS - signalled))
-  [ "$took" -le "$STOP_SECONDS" ] || fail "$log: the part took $took s to stop after SIGTERM"
+  took=$(awk -v now="$(date +%s.%N)" -v then="$signalled" 'BEGIN { printf "%.1f", now - then }')
+  echo "test-slurm: the cancelled part stopped, its files finished, $took s after scancel"
+  awk -v took="$took" -v most="$STOP_SECONDS" 'BEGIN { exit !(took <= most) }' ||
+    fail "$log: the part took $took s to stop after SIGTERM"
 }
 
 # Task 3 of a second run cancelled while it draws: its files end whole, the join refuses it in one
@@ -153,8 +158,10 @@ check_cancel() {
   write_script "$farm" "$SMALL --from 1200 --to 2800"
   submit_block "$farm" 2
   wait_for 120 "task 3 did not start drawing" grep -qs 'frame [1-9]' "$farm/capture-3.log"
+  local signalled
+  signalled=$(date +%s.%N)
   scancel "${ARRAY}_3"
-  stopped_in_time "$farm/capture-3.log" "$SECONDS"
+  stopped_in_time "$farm/capture-3.log" "$signalled"
   wait_for 240 "the other tasks of $ARRAY did not end" job_gone "$ARRAY"
   [ "$(job_state "${ARRAY}_3")" = CANCELLED ] || fail "task 3 ended $(job_state "${ARRAY}_3"), not CANCELLED"
   # The controller marks the join at its next look at the queue.
@@ -178,7 +185,8 @@ check_cancel() {
 }
 
 # One task past --time (a minute, Slurm's least; Slurm looks every 30 s): its SIGTERM stops the
-# part the same way. A run of one part (appended "--part auto/1"), so the join has it alone.
+# part the same way, before the SIGKILL that follows it after KillWait. A run of one part
+# (appended "--part auto/1"), so that the join has it alone.
 check_time_limit() {
   local farm=$WORK/timeout
   write_script "$farm" "$SMALL --size 640x480 --fps 60 --from 0 --part auto/1"
@@ -186,7 +194,9 @@ check_time_limit() {
   job=$(cd "$farm" && sbatch --parsable --array=1 --time=1 capture.sbatch)
   wait_for 150 "task ${job}_1 did not reach its time limit" job_ended "${job}_1"
   [ "$(job_state "${job}_1")" = TIMEOUT ] || fail "the task ended $(job_state "${job}_1"), not TIMEOUT"
-  grep -q 'stopped by SIGTERM' "$farm/capture-1.log" || fail "the timed-out part did not stop on SIGTERM: $(tail -c 300 "$farm/capture-1.log")"
+  # Slurm says TIMEOUT as it signals; the part then finishes its files.
+  wait_for $((STOP_SECONDS * 2)) "the timed-out part did not stop on SIGTERM" \
+    grep -qs 'stopped by SIGTERM' "$farm/capture-1.log"
   stopped_part_is_whole "$farm/show.part-1-of-1.manifest"
   join_refuses "part 1 of 1 is not complete" \
     "$BUILD/tools/join/sarvelin-join" "$farm/show.mp4" "$farm/show.part-1-of-1.manifest"
