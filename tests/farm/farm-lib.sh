@@ -85,15 +85,21 @@ free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# Waits up to $1 seconds for the command after it to succeed; fails with the message $2.
+# Waits up to $1 seconds for the command after it to succeed; status 1 if it never does.
+wait_until() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
+# The same, failing with the message $2.
 wait_for() {
   local seconds=$1 message=$2
   shift 2
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $end ] || fail "$message (waited ${seconds} s)"
-    sleep 0.2
-  done
+  wait_until "$seconds" "$@" || fail "$message (waited ${seconds} s)"
 }
 
 # The MD5 of every decoded picture of a video, one a line, in order.

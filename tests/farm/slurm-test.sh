@@ -76,7 +76,8 @@ start_slurm() {
   SLURMCTLD=$!
   slurmd -D -f "$SLURM_CONF" >>"$WORK/slurmd.log" 2>&1 &
   SLURMD=$!
-  wait_for 60 "the node did not come up idle (see slurmctld.log, slurmd.log)" node_idle
+  wait_until 60 node_idle ||
+    fail "the node did not come up idle: $(grep -h 'error' "$WORK"/slurm*.log | tail -n 1)"
   echo "test-slurm: cluster up in $((SECONDS - started)) s"
 }
 

@@ -54,7 +54,8 @@ CONF
   SSHD=$!
   # GNU parallel reaches the "machines" with this ssh command.
   export PARALLEL_SSH="ssh -F $ssh/config"
-  wait_for 20 "sshd on 127.0.0.1:$port did not let the test in" can_log_in
+  wait_until 20 can_log_in ||
+    fail "sshd on 127.0.0.1:$port did not let the test in: $(tail -n 1 "$ssh/sshd.log")"
 }
 
 can_log_in() { $PARALLEL_SSH render1 true 2>/dev/null; }
