@@ -102,6 +102,11 @@ wait_for() {
   wait_until "$seconds" "$@" || fail "$message (waited ${seconds} s)"
 }
 
+# Seconds since $1 (a time from date +%s.%N), to a tenth.
+seconds_since() {
+  awk -v now="$(date +%s.%N)" -v then="$1" 'BEGIN { printf "%.1f", now - then }'
+}
+
 # The MD5 of every decoded picture of a video, one a line, in order.
 frame_hashes() {
   ffmpeg -v error -nostdin -i "$1" -map 0:v -f framemd5 - | awk -F', *' '!/^#/ { print $6 }'

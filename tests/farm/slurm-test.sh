@@ -70,7 +70,8 @@ CONF
 node_idle() { [ "$(sinfo -h -o %T 2>/dev/null)" = idle ]; }
 
 start_slurm() {
-  local started=$SECONDS
+  local started
+  started=$(date +%s.%N)
   # In the foreground (-D) they also print their logs: those go to the log files too.
   slurmctld -D -f "$SLURM_CONF" >>"$WORK/slurmctld.log" 2>&1 &
   SLURMCTLD=$!
@@ -78,7 +79,7 @@ start_slurm() {
   SLURMD=$!
   wait_until 60 node_idle ||
     fail "the node did not come up idle: $(grep -h 'error' "$WORK"/slurm*.log | tail -n 1)"
-  echo "test-slurm: cluster up in $((SECONDS - started)) s"
+  echo "test-slurm: cluster up, its node idle, $(seconds_since "$started") s after its daemons started"
 }
 
 # Jobs first, waiting for them to leave (so that no job step outlives slurmd), then the daemons by
@@ -145,7 +146,7 @@ check_recipe() {
 stopped_in_time() {
   local log=$1 signalled=$2 took
   wait_for 40 "$log does not say the part stopped" grep -qs 'stopped by SIGTERM' "$log"
-  took=$(awk -v now="$(date +%s.%N)" -v then="$signalled" 'BEGIN { printf "%.1f", now - then }')
+  took=$(seconds_since "$signalled")
   echo "test-slurm: the cancelled part stopped, its files finished, $took s after scancel"
   awk -v took="$took" -v most="$STOP_SECONDS" 'BEGIN { exit !(took <= most) }' ||
     fail "$log: the part took $took s to stop after SIGTERM"
