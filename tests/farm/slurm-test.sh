@@ -105,6 +105,15 @@ job_state() { scontrol -o show job "$1" 2>/dev/null | grep -o 'JobState=[A-Z_]*'
 job_field() { scontrol -o show job "$1" 2>/dev/null | grep -o "$2=[^ ]*" | head -n 1 | cut -d= -f2-; }
 job_ended() { case $(job_state "$1") in PENDING | RUNNING | CONFIGURING | COMPLETING | SUSPENDED | "") return 1 ;; esac; }
 join_held() { [ "$(job_state "$1")" = PENDING ] && [ "$(job_field "$1" Reason)" = DependencyNeverSatisfied ]; }
+join_ended_or_held() { job_ended "$1" || join_held "$1"; }
+# "task 2 FAILED: " and the last line of its log, for the first task of ARRAY that did not complete.
+first_failed_task() {
+  local task state
+  for task in 1 2 3 4 5 6 7 8; do
+    state=$(job_state "${ARRAY}_$task")
+    [ "$state" = COMPLETED ] || { echo "task $task $state: $(tail -n 1 "$1/capture-$task.log" 2>/dev/null)"; return; }
+  done
+}
 job_gone() { [ -z "$(squeue -h -j "$1" 2>/dev/null)" ]; }
 
 # Writes the document's sbatch script with the paths changed (the shared folder: $1) and the
@@ -132,7 +141,8 @@ check_recipe() {
   local farm=$WORK/farm range="--from 1200 --to 1280"
   write_script "$farm" "$SMALL $range"
   submit_block "$farm" 2
-  wait_for 240 "the join job $JOIN did not end" job_ended "$JOIN"
+  wait_for 240 "the join job $JOIN did not end" join_ended_or_held "$JOIN"
+  join_held "$JOIN" && fail "a task failed, so the join cannot run: $(first_failed_task "$farm")"
   [ "$(job_state "$JOIN")" = COMPLETED ] || fail "the join job ended $(job_state "$JOIN"): $(cat "$farm"/slurm-"$JOIN".out)"
   (cd "$BUILD/show" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ../tools/capture/sarvelin-capture \
     --size 1920x1080 $SMALL $range --video "$WORK/whole.mp4" 2>"$WORK/whole.log") ||
