@@ -12,7 +12,7 @@ CMAKE_FLAGS  ?=
 BUILD_WEB    ?= build-web
 SHOW         ?=
 
-.PHONY: all deps configure build test test-sanitize content tour-content play tour check farm-demo bench fuzz-build fuzz fuzz-smoke fuzz-merge soak soak-short test-blender \
+.PHONY: all deps configure build test test-sanitize content tour-content play tour check farm-demo farm-deps test-slurm test-farm-ssh test-farm-manifest bench fuzz-build fuzz fuzz-smoke fuzz-merge soak soak-short test-blender \
         install package test-package clean \
         web-deps web-libs web-player web test-web
 
@@ -109,6 +109,22 @@ farm-demo: content
 	  $(abspath $(BUILD))/tools/capture/sarvelin-capture --size 320x240 --fps 30 --from 1200 --to 1400 \
 	  --part {}/4 --video $(abspath $(FARM_DIR))/farm.mp4 ::: 1 2 3 4
 	$(BUILD)/tools/join/sarvelin-join $(FARM_DIR)/farm.mp4 $(FARM_DIR)/farm.part-*-of-4.manifest
+
+# The recipes of docs/farm.md for many machines, taken from the document with its two paths
+# changed: the Slurm one on a one-node cluster that the test starts and stops (test-slurm), the
+# ssh one against an sshd of the test's own on 127.0.0.1 (test-farm-ssh), and the Kubernetes Job,
+# which needs a cluster, checked against the Job schema (test-farm-manifest).
+farm-deps:
+	@scripts/install-deps.sh farm
+
+test-slurm: farm-deps content
+	tests/farm/slurm-test.sh $(BUILD)
+
+test-farm-ssh: farm-deps content
+	tests/farm/ssh-test.sh $(BUILD)
+
+test-farm-manifest: farm-deps
+	/usr/bin/python3 tests/farm/check-job-manifest.py --self-test docs/farm.md
 
 # A scene made in Blender 3.4 (installed here when it can be), exported by Blender's glTF exporter,
 # converted and captured: each object where Blender's own render puts it.

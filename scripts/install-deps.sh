@@ -5,6 +5,8 @@
 # With the argument "blender" it also installs Blender, for the round trip of content made in it.
 # With the argument "web" it also installs emscripten, Chromium and node for the browser build and
 # its tests, and adds the source lines of the machine's Debian mirror that its libraries come from.
+# With the argument "farm" it also installs what the capture farm's tests run: Slurm and munge, the
+# OpenSSH server, ffmpeg (to compare frames and samples) and the Kubernetes Python models.
 set -euo pipefail
 
 packages=(
@@ -24,6 +26,9 @@ if [ "${1:-}" = fuzz ]; then
 fi
 if [ "${1:-}" = blender ]; then
   packages+=(blender python3-numpy)   # the glTF exporter needs numpy
+fi
+if [ "${1:-}" = farm ]; then
+  packages+=(slurm-wlm munge openssh-server openssh-client ffmpeg python3 python3-yaml python3-kubernetes)
 fi
 if [ "${1:-}" = web ]; then
   packages+=(emscripten chromium nodejs dpkg-dev python3 gzip)
