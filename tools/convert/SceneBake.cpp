@@ -199,23 +199,38 @@ bool SceneBaker::writeObjects(std::string& reason)
     namespace fs = std::filesystem;
     const TextureFolder textures = textureFolderBeside(output_);
 
-    std::map<unsigned, std::string> fileOfMesh;     // a mesh that several nodes use is written once
+    // A mesh that several nodes use is written once, and once more mirrored for the nodes that
+    // mirror it: the player culls the faces that turn away from the camera, which a key's negative
+    // scale would turn inside out, so a mirrored node's mesh is written mirrored (facing as it
+    // faces) and its keys do not mirror.
+    std::map<std::pair<unsigned, bool>, std::string> fileOfMesh;
+    const aiMatrix4x4 mirrorX(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     for (const aiNode* node : nodes_) {
+        const std::vector<aiMatrix4x4>& worlds = worlds_[node];
+        const bool mirrored = !worlds.empty() && worlds.front().Determinant() < 0.0f;
+        if (std::any_of(worlds.begin(), worlds.end(),
+                        [&](const aiMatrix4x4& world) { return (world.Determinant() < 0.0f) != mirrored; }))
+            warnings_.add("node " + nameOf(*node) + ": it is mirrored during only part of its animation; there "
+                          "its faces turn inside out");
         for (unsigned m = 0; m < node->mNumMeshes; ++m) {
             const unsigned mesh = node->mMeshes[m];
             if (mesh >= ai_.mNumMeshes)
                 continue;
-            if (!fileOfMesh.count(mesh)) {
+            const std::pair<unsigned, bool> written{mesh, mirrored};
+            if (!fileOfMesh.count(written)) {
                 Model model;
                 model.format = choices_.objects;
                 PlacedMesh placed{mesh, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+                if (mirrored)
+                    std::copy(&mirrorX.a1, &mirrorX.a1 + 16, placed.transform);
                 std::string why;
                 if (!buildModel(source_, {placed}, textures, model, warnings_, why)) {
                     warnings_.add("node " + nameOf(*node) + ": a mesh is left out: " + why);
-                    fileOfMesh[mesh] = "";
+                    fileOfMesh[written] = "";
                     continue;
                 }
-                const std::string file = textures.prefix + "-" + std::to_string(mesh + 1) + ".lwo";
+                const std::string file =
+                    textures.prefix + "-" + std::to_string(mesh + 1) + (mirrored ? "-mirrored" : "") + ".lwo";
                 std::ofstream object(fs::path(textures.onDisk) / file, std::ios::binary | std::ios::trunc);
                 const std::string bytes = writeModel(model);
                 object.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -223,17 +238,17 @@ bool SceneBaker::writeObjects(std::string& reason)
                     reason = (fs::path(textures.onDisk) / file).string() + ": cannot write the object";
                     return false;
                 }
-                fileOfMesh[mesh] = textures.asNamed + file;
+                fileOfMesh[written] = textures.asNamed + file;
             }
-            if (fileOfMesh[mesh].empty())
+            if (fileOfMesh[written].empty())
                 continue;
             lightwave::ObjectItem object;
-            object.path = fileOfMesh[mesh];
+            object.path = fileOfMesh[written];
             bool sheared = false;
-            const std::vector<aiMatrix4x4>& worlds = worlds_[node];
             for (int frame = 0; frame <= frames_; ++frame) {
                 bool shearedHere = false;
-                lightwave::Key key = objectKey(worlds[static_cast<size_t>(frame)], frame, shearedHere);
+                const aiMatrix4x4& world = worlds[static_cast<size_t>(frame)];
+                lightwave::Key key = objectKey(mirrored ? world * mirrorX : world, frame, shearedHere);
                 sheared = sheared || shearedHere;
                 if (!object.motion.empty())
                     keepAnglesNear(key, object.motion.back());

@@ -158,6 +158,34 @@ TEST_F(SceneDrawing, AGltfSceneDrawsItsMovingChildWhereTheSourcePutsIt)
     }
 }
 
+// A node mirrored by a negative scale shows its mesh's front as the source does: the mesh is
+// written mirrored, facing the way it faces, instead of a key that would turn it inside out.
+TEST_F(SceneDrawing, AMirroredNodeIsDrawnFacingAsItFaces)
+{
+    std::string source = gltfScene();
+    const std::string scenes = R"("nodes": [0, 1, 2, 4])";
+    source.replace(source.find(scenes), scenes.size(), R"("nodes": [0, 1, 5])");
+    const std::string away = R"("rotation": [0, 1, 0, 0], "mesh": 1})";
+    source.insert(source.find(away) + away.size(), R"(, {"name": "Mirrored", "scale": [-1, 1, 1], "mesh": 0})");
+    tooltest::writeFile(folder.file("scene.gltf"), source);
+    std::filesystem::create_directories(folder.path() / "data");
+    InFolder inside(folder.path());
+    const converttest::Conversion result = convert("scene.gltf", "data/scene.lws");
+    ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+    std::string failure;
+    ASSERT_TRUE(readScene(scene(), "data\\scene.lws", &failure)) << failure;
+
+    drawFrame(0);
+    int red = 0;
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width; ++x) {
+            const uint32_t p = pixel(x, y);
+            red += rendertest::channel(p, 16) > 40 && rendertest::channel(p, 8) < 20;
+        }
+    const double side = (Height / 2.0) / std::tan(fieldOfView / 2) / cameraDistance;
+    EXPECT_NEAR(red, side * side, side * 4) << "the mirrored square is drawn whole";
+}
+
 // Exporters write one animation per animated object: every animation plays, merged onto one
 // timeline, unless one is chosen by name. A node that two animations move follows the first, and
 // one warning names the others.
