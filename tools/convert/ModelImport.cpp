@@ -126,6 +126,7 @@ public:
 private:
     uint16_t surfaceOf(unsigned material);
     void warnSurfacesAfterTheFirst();
+    void warnLayersDropped(const aiMaterial& material, const std::string& surfaceName);
     void addBacks();
     void readTexture(const aiMaterial& material, lightwave::Surface& surface, unsigned materialIndex);
     std::string placeImage(const std::string& written, const std::string& surfaceName, unsigned materialIndex);
@@ -283,9 +284,12 @@ uint16_t ModelBuilder::surfaceOf(unsigned materialIndex)
     material.Get(AI_MATKEY_TWOSIDED, twoSided);
     surface.doubleSided = twoSided != 0;
     aiString alphaMode;
-    if (material.Get(AI_MATKEY_GLTF_ALPHAMODE, alphaMode) == aiReturn_SUCCESS &&
-        std::string(alphaMode.C_Str()) == "MASK")
+    const bool alphaModeGiven = material.Get(AI_MATKEY_GLTF_ALPHAMODE, alphaMode) == aiReturn_SUCCESS;
+    if (alphaModeGiven && std::string(alphaMode.C_Str()) == "MASK")
         warnings_.add("material " + surface.name + ": its alpha mask is dropped: the surface is drawn whole");
+    if (alphaModeGiven && std::string(alphaMode.C_Str()) == "BLEND" && surface.transparency == 0)
+        warnings_.add("material " + surface.name + ": its texture's alpha is dropped: the surface is drawn opaque");
+    warnLayersDropped(material, surface.name);
 
     const std::string named = "material " + surface.name;
     if (material.GetTextureCount(aiTextureType_EMISSIVE) > 0 || material.GetTextureCount(aiTextureType_NORMALS) > 0 ||
@@ -296,6 +300,32 @@ uint16_t ModelBuilder::surfaceOf(unsigned materialIndex)
     readTexture(material, surface, materialIndex);
     model_.surfaces.push_back(surface);
     return number;
+}
+
+// The layers of today's materials that a LightWave surface of one colour has no place for.
+void ModelBuilder::warnLayersDropped(const aiMaterial& material, const std::string& surfaceName)
+{
+    const auto positive = [&](const char* key, unsigned type, unsigned index) {
+        float value = 0.0f;
+        return material.Get(key, type, index, value) == aiReturn_SUCCESS && value > 0.0f;
+    };
+    std::vector<std::string> layers;
+    if (positive(AI_MATKEY_CLEARCOAT_FACTOR))
+        layers.push_back("clear coat");
+    aiColor3D sheen(0.0f, 0.0f, 0.0f);
+    if (material.Get(AI_MATKEY_SHEEN_COLOR_FACTOR, sheen) == aiReturn_SUCCESS && !sheen.IsBlack())
+        layers.push_back("sheen");
+    if (positive(AI_MATKEY_TRANSMISSION_FACTOR))
+        layers.push_back("transmission");
+    if (positive(AI_MATKEY_VOLUME_THICKNESS_FACTOR))
+        layers.push_back("volume");
+    if (layers.empty())
+        return;
+    std::string listed;
+    for (size_t i = 0; i < layers.size(); ++i)
+        listed += (i == 0 ? "" : i + 1 == layers.size() ? " and " : ", ") + layers[i];
+    warnings_.add("material " + surfaceName + ": its " + listed + (layers.size() == 1 ? " layer is" : " layers are") +
+                  " dropped: the player draws a surface in one colour and its texture");
 }
 
 void ModelBuilder::readTexture(const aiMaterial& material, lightwave::Surface& surface, unsigned materialIndex)
@@ -539,7 +569,7 @@ bool SourceScene::read(const std::string& path, std::string& reason)
     importer_ = std::make_unique<Assimp::Importer>();
     importer_->SetIOHandler(new PortableFiles);     // the importer owns it
     path_ = path;
-    scene_ = importer_->ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType |
+    scene_ = importer_->ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_TransformUVCoords |
                                            aiProcess_ValidateDataStructure);
     if (!scene_) {
         reason = importer_->GetErrorString();

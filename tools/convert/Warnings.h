@@ -13,6 +13,7 @@ class Warnings {
 public:
     explicit Warnings(std::FILE* out = stderr, bool quiet = false) : out_(out), quiet_(quiet) {}
 
+    // Gives the line, unless it was given already.
     void add(const std::string& line);
     const std::vector<std::string>& lines() const { return lines_; }
 

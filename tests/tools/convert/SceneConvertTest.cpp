@@ -304,20 +304,40 @@ TEST_F(SceneDrawing, WithoutACameraTheSceneIsFramedWhole)
 }
 
 // A glTF alpha mask (cut-out) is not drawn: one warning names the material.
-TEST(SceneConvert, AnAlphaMaskIsWarnedOf)
+// What a material loses is one warning naming it, however many meshes use it.
+TEST(SceneConvert, WhatAMaterialLosesIsWarnedOfOnce)
 {
-    TempFolder folder;
-    std::string scene = gltfScene();
-    const std::string red = R"({"name": "Red", )";
-    scene.replace(scene.find(red), red.size(), R"({"name": "Red", "alphaMode": "MASK", )");
-    tooltest::writeFile(folder.file("scene.gltf"), scene);
-    InFolder inside(folder.path());
-    const converttest::Conversion result = convert("scene.gltf", "model.lwo");
-    ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
-    EXPECT_EQ(std::count(result.lines.begin(), result.lines.end(),
-                         "sarvelin-convert: warning: material Red: its alpha mask is dropped: the surface is drawn whole"),
-              1)
-        << ::testing::PrintToString(result.lines);
+    const struct {
+        const char* material;   // what the Red material gains
+        const char* warning;
+    } cases[] = {
+        {R"("alphaMode": "MASK", )", "material Red: its alpha mask is dropped: the surface is drawn whole"},
+        {R"("alphaMode": "BLEND", )", "material Red: its texture's alpha is dropped: the surface is drawn opaque"},
+        {R"("extensions": {"KHR_materials_clearcoat": {"clearcoatFactor": 1}, "KHR_materials_transmission": )"
+         R"({"transmissionFactor": 0.5}}, )",
+         "material Red: its clear coat and transmission layers are dropped: the player draws a surface in one colour "
+         "and its texture"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        std::string scene = gltfScene();
+        const std::string red = R"({"name": "Red", )";
+        scene.replace(scene.find(red), red.size(), red + c.material);
+        // Both squares of the Red material, each its own mesh.
+        const std::string green = R"("material": 1)";
+        scene.replace(scene.find(green), green.size(), R"("material": 0)");
+        const std::string used = R"("extensionsUsed": ["KHR_lights_punctual")";
+        scene.replace(scene.find(used), used.size(),
+                      used + R"(, "KHR_materials_clearcoat", "KHR_materials_transmission")");
+        tooltest::writeFile(folder.file("scene.gltf"), scene);
+        InFolder inside(folder.path());
+        std::filesystem::create_directories("data");
+        const converttest::Conversion result = convert("scene.gltf", "data/scene.lws");
+        ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+        EXPECT_EQ(std::count(result.lines.begin(), result.lines.end(), std::string("sarvelin-convert: warning: ") + c.warning),
+                  1)
+            << ::testing::PrintToString(result.lines);
+    }
 }
 
 }  // namespace
