@@ -54,6 +54,18 @@ std::filesystem::path showFolder(const Show& show)
     return startingFolder / folder;
 }
 
+// Works in the show's folder from now on; false, skipping the benchmark, without it.
+bool enterShowFolder(benchmark::State& state, const Show& show)
+{
+    const std::filesystem::path folder = showFolder(show);
+    if (folder.empty()) {
+        state.SkipWithError((std::string("set ") + show.variable + " to the show's folder").c_str());
+        return false;
+    }
+    std::filesystem::current_path(folder);
+    return true;
+}
+
 // Median and slowest of the timings, as the benchmark's counters.
 void report(benchmark::State& state, std::vector<std::pair<double, int>> timings, const char* what)
 {
@@ -67,12 +79,8 @@ void report(benchmark::State& state, std::vector<std::pair<double, int>> timings
 
 void seeksInProcess(benchmark::State& state, const Show& show)
 {
-    const std::filesystem::path folder = showFolder(show);
-    if (folder.empty()) {
-        state.SkipWithError((std::string("set ") + show.variable + " to the show's folder").c_str());
+    if (!enterShowFolder(state, show))
         return;
-    }
-    std::filesystem::current_path(folder);
     audio::setManualOutput(true);   // the music is cued, not heard
     PreviewOptions options;
     options.scriptFile = show.script;
@@ -125,12 +133,8 @@ double captureRun(const Show& show, int tick, const std::filesystem::path& frame
 
 void capturesFrom(benchmark::State& state, const Show& show)
 {
-    const std::filesystem::path folder = showFolder(show);
-    if (folder.empty()) {
-        state.SkipWithError((std::string("set ") + show.variable + " to the show's folder").c_str());
+    if (!enterShowFolder(state, show))
         return;
-    }
-    std::filesystem::current_path(folder);
     const std::filesystem::path frames = std::filesystem::temp_directory_path() / "sarvelin-bench-seek-frames";
     // The show's end, from a preview that loads it.
     int end = 0;

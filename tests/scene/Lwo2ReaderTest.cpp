@@ -318,10 +318,7 @@ TEST_F(Lwo2Drawing, ASquareIsDrawnWithItsPictureWhereItsUvMapPutsIt)
     const std::string path = folder.write("square.lwo", bytes);
 
     PictureRegistry registry;
-    auto object = std::make_unique<SceneObject>();
-    object->camera = &scene().camera;
-    object->device = device;
-    object->pictureRegistry = &registry;
+    auto object = objectToRead(registry);
     std::string failure;
     ASSERT_TRUE(readObject(*object, path.c_str(), &failure)) << failure;
     ASSERT_NE(object->texture, nullptr);
@@ -362,10 +359,7 @@ TEST_F(Lwo2Drawing, EachSurfaceIsDrawnWithItsOwnPicture)
     const std::string path = folder.write("squares.lwo", bytes);
 
     PictureRegistry registry;
-    auto object = std::make_unique<SceneObject>();
-    object->camera = &scene().camera;
-    object->device = device;
-    object->pictureRegistry = &registry;
+    auto object = objectToRead(registry);
     ObjectParts others;
     std::string failure;
     ASSERT_TRUE(readObject(*object, path.c_str(), &failure, &others)) << failure;

@@ -63,6 +63,17 @@ protected:
 
     Scene& scene() { return fixture->scene; }
 
+    // An object to read from a file and draw in the scene: the scene's camera, the device and the
+    // picture registry set, as the scene reader sets them.
+    std::unique_ptr<SceneObject> objectToRead(PictureRegistry& registry)
+    {
+        auto object = std::make_unique<SceneObject>();
+        object->camera = &scene().camera;
+        object->device = device;
+        object->pictureRegistry = &registry;
+        return object;
+    }
+
     // Draws the scene as the show does, inside the device's scene.
     void drawFrame(double frame = 0.0)
     {

@@ -96,10 +96,7 @@ TEST_F(ModelDrawing, AUvMappedTextureLandsWhereTheSourcePutsIt)
     ASSERT_EQ(tooltest::readFile(out).substr(8, 4), "LWO2");
 
     PictureRegistry registry;
-    auto object = std::make_unique<SceneObject>();
-    object->camera = &scene().camera;
-    object->device = device;
-    object->pictureRegistry = &registry;
+    auto object = objectToRead(registry);
     std::string failure;
     ASSERT_TRUE(readObject(*object, out.c_str(), &failure)) << failure;
     ASSERT_TRUE(object->texture && object->texture->texture) << "the picture loads";
@@ -138,10 +135,7 @@ TEST_F(ModelDrawing, ATextureIsMultipliedByItsMaterialsColour)
         ASSERT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
 
         PictureRegistry registry;
-        auto object = std::make_unique<SceneObject>();
-        object->camera = &scene().camera;
-        object->device = device;
-        object->pictureRegistry = &registry;
+        auto object = objectToRead(registry);
         std::string failure;
         ASSERT_TRUE(readObject(*object, "square.lwo", &failure)) << failure;
         object->position[2] = 500.0;
