@@ -13,7 +13,7 @@ BUILD_WEB    ?= build-web
 SHOW         ?=
 
 .PHONY: all deps configure build test test-sanitize content tour-content play tour check farm-demo bench fuzz-build fuzz fuzz-smoke fuzz-merge soak soak-short test-blender \
-        install package test-package clean \
+        install package test-package desktop-icons clean \
         web-deps web-libs web-player web test-web
 
 all: build
@@ -87,12 +87,18 @@ check: content
 tour: tour-content
 	cd $(TOUR_DIR) && ../tools/preview/sarvelin-preview --script tour.txt --watch
 
-# The programs, their manual pages and the documents into PREFIX (bin, share).
-install: build
+# The desktop's icon, frames of the built-in show at each size (scripts/desktop-icons.sh).
+desktop-icons: content
+	@[ -f $(BUILD)/icons/256x256/apps/sarvelin.png ] && [ ! $(BUILD)/icons -ot $(SHOW_DIR)/data/showmaker.stamp ] || \
+	  scripts/desktop-icons.sh $(BUILD)/tools/capture/sarvelin-capture $(SHOW_DIR) $(BUILD)/icons
+
+# The programs, their manual pages, the documents, the built-in show's content and the desktop's
+# files into PREFIX (bin, share).
+install: desktop-icons
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A Debian package of the same files, installing to /usr, in $(BUILD).
-package: build
+package: desktop-icons
 	cd $(BUILD) && cpack -G DEB
 
 # The package unpacked into a temporary folder: its player plays a show folder from another
