@@ -97,13 +97,15 @@ desktop-icons: content
 install: desktop-icons
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the same files, installing to /usr, in $(BUILD).
-package: desktop-icons
+# A Debian package of the same files and the browser's player, installing to /usr, in $(BUILD).
+package: desktop-icons web-player
 	cd $(BUILD) && cpack -G DEB
 
-# The package unpacked into a temporary folder: its player plays a show folder from another
-# working folder, and every program's --help and manual page list its options.
+# Debian's checks of the package, then the package unpacked into a temporary folder: its programs
+# play, capture, check and preview the built-in show and a show folder from another working
+# folder, and every program's --help and manual page list its options.
 test-package: package
+	@scripts/install-deps.sh package
 	scripts/test-package.sh $(BUILD)
 
 # The GNU parallel recipe of docs/farm.md on this machine: ten seconds of the show captured in four

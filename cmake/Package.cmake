@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 set(SARVELIN_PROGRAMS sarvelin sarvelin-capture sarvelin-check sarvelin-preview sarvelin-showmaker
-  sarvelin-convert sarvelin-font sarvelin-join)
+  sarvelin-convert sarvelin-font sarvelin-join sarvelin-web)
 install(TARGETS ${SARVELIN_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -33,6 +33,19 @@ install(CODE "if(NOT EXISTS \"${CMAKE_BINARY_DIR}/icons/256x256/apps/sarvelin.pn
 endif()")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
+# The player built for the browser and its page (make web-player), from which sarvelin-web writes
+# pages: installed when built (the package always has it: make package builds it).
+set(SARVELIN_WEB_PLAYER ${PROJECT_SOURCE_DIR}/build-web/player/app CACHE PATH
+    "the folder where the browser's player, sarvelin.js and sarvelin.wasm, is built")
+set(web_files ${SARVELIN_WEB_PLAYER}/sarvelin.js ${SARVELIN_WEB_PLAYER}/sarvelin.wasm
+  ${PROJECT_SOURCE_DIR}/app/web/page/index.html ${PROJECT_SOURCE_DIR}/app/web/page/page.css
+  ${PROJECT_SOURCE_DIR}/app/web/page/page.js)
+install(CODE "if(EXISTS \"${SARVELIN_WEB_PLAYER}/sarvelin.wasm\")
+  file(INSTALL ${web_files} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/sarvelin/web\")
+else()
+  message(STATUS \"No web player in ${SARVELIN_WEB_PLAYER} (make web-player): sarvelin-web will ask for one\")
+endif()")
+
 # Debian's changelog of a native package, compressed without a time stamp.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
@@ -51,6 +64,7 @@ set(sarvelin-showmaker_summary "make the content of the built-in show or of the 
 set(sarvelin-convert_summary "turn the models and scenes of current 3D tools into LightWave files")
 set(sarvelin-font_summary "make a bitmap font and its keymap from a TrueType or OpenType font")
 set(sarvelin-join_summary "join the parts of a capture made on many machines into one video")
+set(sarvelin-web_summary "write a web page that plays a show in the browser")
 
 find_program(SARVELIN_HELP2MAN help2man)
 if(SARVELIN_HELP2MAN)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the desktop's icon from the show itself: one frame of the built-in show (the ringed planet,
-# at tick 800) captured headless at each size of the hicolor theme, so that every size is drawn by
+# Makes the desktop's icon from the show itself: one frame of the built-in show (the ringed planet
+# at tick 500) captured headless at each size of the hicolor theme, so that every size is drawn by
 # the player at that size rather than scaled.
 #
 #   scripts/desktop-icons.sh CAPTURE SHOW_DIR OUT_DIR
@@ -11,7 +11,7 @@ set -euo pipefail
 
 [ $# -eq 3 ] || { echo "usage: $0 CAPTURE SHOW_DIR OUT_DIR" >&2; exit 1; }
 capture=$(readlink -f "$1") show=$2 out=$(mkdir -p "$3" && cd "$3" && pwd)
-tick=800
+tick=500
 
 for size in 16 32 48 64 128 256; do
   frames=$out/frames-$size

@@ -1,5 +1,6 @@
 #include "app/options/BuiltinShowFiles.h"
 
+#include "app/options/InstalledFiles.h"
 #include "app/options/ShowChoice.h"
 #include "platform/system/Path.h"
 #include "timeline/BuiltinScript.h"
@@ -11,20 +12,25 @@ namespace fs = std::filesystem;
 
 std::string installedShowFolder()
 {
-    std::error_code problem;
-    const fs::path program = fs::read_symlink("/proc/self/exe", problem);
-    if (problem)
-        return {};
-    const fs::path folder = program.parent_path().parent_path() / "share" / "sarvelin" / "show";
-    return fs::is_directory(folder, problem) ? folder.string() : std::string();
+    return installedFolder("show");
 }
 
-void findBuiltinShowFiles(ShowChoice& show, const std::string& installedFolder)
+bool holdsBuiltinShow(const std::string& folder)
 {
-    if (!show.scriptFile.empty() || !show.folder.empty() || installedFolder.empty())
-        return;
+    // The script's paths are resolved from the working folder, letter case and all.
+    const fs::path working = fs::current_path();
     std::error_code ignored;
-    if (fs::is_regular_file(sys::resolvePath(builtinScriptFirstFile), ignored))
+    fs::current_path(folder, ignored);
+    const bool holds = !ignored && fs::is_regular_file(sys::resolvePath(builtinScriptFirstFile), ignored);
+    fs::current_path(working, ignored);
+    return holds;
+}
+
+void findBuiltinShowFiles(ShowChoice& show, const std::string& installedCopy)
+{
+    if (!show.scriptFile.empty() || !show.folder.empty() || installedCopy.empty())
         return;
-    show.folder = installedFolder;
+    if (holdsBuiltinShow("."))
+        return;
+    show.folder = installedCopy;
 }

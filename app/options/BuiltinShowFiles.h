@@ -10,12 +10,14 @@
 
 struct ShowChoice;
 
-// The installed copy of the built-in show's files, found from the running program's own place
-// (<prefix>/bin/program -> <prefix>/share/sarvelin/show), so that an unpacked or moved
-// installation finds its own copy. Empty when there is none.
+// The installed copy of the built-in show's files (share/sarvelin/show, InstalledFiles.h); empty
+// when there is none.
 std::string installedShowFolder();
 
+// Whether the folder holds the built-in show's files: the script's first file is there.
+bool holdsBuiltinShow(const std::string& folder);
+
 // For the built-in show (no script, no folder chosen): the installed folder becomes the show's
-// folder when the working folder does not hold the script's first file and installedFolder is not
+// folder when the working folder does not hold the script's first file and installedCopy is not
 // empty. Any other choice is left as it is.
-void findBuiltinShowFiles(ShowChoice& show, const std::string& installedFolder);
+void findBuiltinShowFiles(ShowChoice& show, const std::string& installedCopy);
