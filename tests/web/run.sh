@@ -19,12 +19,7 @@ mkdir -p "$work"
 
 # puppeteer-core, once per lock file.
 modules=$work/node
-if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json"; then
-  rm -rf "$modules"
-  mkdir -p "$modules"
-  cp "$here/package.json" "$here/package-lock.json" "$modules/"
-  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+"$here/node-modules.sh" "$modules"
 
 # Shows of their own, each packed as a page as `make web SHOW=DIR` packs it: the tour, and the
 # tour with one of its files gone.
