@@ -146,7 +146,8 @@ clean:
 
 # The show in a web page (build-web/): the player compiled to WebAssembly with emscripten, its page,
 # and the built-in show's content, or with SHOW=DIR the show in DIR (its script show.txt and its
-# files). The libraries are built once into a prefix outside the tree (scripts/web-libs.sh).
+# files), packed by sarvelin-web. The libraries are built once into a prefix outside the tree
+# (scripts/web-libs.sh).
 WEB_LIBS = $(shell scripts/web-libs.sh prefix)
 EMSCRIPTEN_ROOT ?= /usr/share/emscripten
 # emcc under the system's Python (not a wrapper found first on the PATH) with Debian's node modules.
@@ -168,10 +169,10 @@ web-player: web-libs
 
 ifeq ($(SHOW),)
 web: web-player content
-	scripts/web-page.sh $(BUILD_WEB)/player/app $(SHOW_DIR) $(BUILD_WEB)
+	scripts/web-page.sh $(BUILD)/tools/web/sarvelin-web $(BUILD_WEB)/player/app $(SHOW_DIR) $(BUILD_WEB)
 else
-web: web-player
-	scripts/web-page.sh $(BUILD_WEB)/player/app $(SHOW) $(BUILD_WEB) show.txt
+web: web-player build
+	scripts/web-page.sh $(BUILD)/tools/web/sarvelin-web $(BUILD_WEB)/player/app $(SHOW) $(BUILD_WEB)
 endif
 
 # The page in headless Chromium: still frames against the capture's, a seek, frames and sound
