@@ -92,10 +92,14 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sarvelin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time 3D demo player for shows of LightWave scenes, pictures and music")
-set(CPACK_PACKAGE_DESCRIPTION
-    "sarvelin plays scripted audio-visual shows: LightWave 5 scenes and objects with lights, fog \
-and lens flares, pictures, text, fades and music on a clock of 20 ticks a second, in a window, \
-full screen or headless. The tools record a show to video, check it and preview it.")
+# Debian's extended description: lines of at most 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "sarvelin plays scripted audio-visual shows: LightWave scenes and objects with"
+  "lights, fog and lens flares, pictures, text, fades and music on a clock of 20"
+  "ticks a second, in a window, full screen or headless. It comes with a show of"
+  "its own. The tools record a show to video, check it, preview it, convert"
+  "models of today's 3D tools and write a web page that plays a show in the"
+  "browser.")
 set(CPACK_PACKAGE_CONTACT "the sarvelin developers <maintainers@users.noreply.c-seed-155d6070.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -16,7 +16,8 @@ fail() { echo "test-package: $*" >&2; exit 1; }
 [ -n "$deb" ] || fail "no package in $build (make package makes it)"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+server=
+trap '[ -z "$server" ] || kill "$server"; rm -rf "$work"' EXIT
 
 # Debian's checks: no error and no warning from lintian (its note that it runs as root is none of
 # its findings), a valid desktop entry and AppStream file.
@@ -117,6 +118,22 @@ printf 'seek 2000\nshot preview.png\nquit\n' > actions.txt
 quiet_run timeout 300 "$bin/sarvelin-preview" --size 160x120 --actions actions.txt > /dev/null 2> errors.txt ||
   fail "the preview of the built-in show failed: $(cat errors.txt)"
 [ -f preview.png ] || fail "the preview of the built-in show took no shot"
+
+# A web page of the show folder, written by the packaged sarvelin-web beside the packaged browser
+# player, served from 127.0.0.1 and opened in headless Chromium: its still at a tick is the
+# packaged capture's frame at that tick.
+[ -f "$share/sarvelin/web/sarvelin.wasm" ] || fail "no browser player in /usr/share/sarvelin/web"
+"$bin/sarvelin-web" ../show page > /dev/null 2> errors.txt || fail "sarvelin-web: $(cat errors.txt)"
+tick=$((exit_tick / 3))
+quiet_run "$bin/sarvelin-capture" --show ../show --size 320x240 --from $tick --to $((tick + 1)) --frames page/reference \
+  > /dev/null 2>&1 || fail "the capture of the show folder failed"
+"$source/tests/web/node-modules.sh" "$build/web-check/node"
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server --bind 127.0.0.1 --directory page "$port" > server.log 2>&1 &
+server=$!
+SARVELIN_NODE_MODULES=$build/web-check/node/node_modules node "$source/tests/web/packaged-page.mjs" \
+  "http://127.0.0.1:$port" "http://127.0.0.1:$port/reference/frame-000000.png" $tick 320x240 ||
+  fail "the page sarvelin-web wrote does not play the show"
 
 # A folder without show.txt and an unknown option: one line, status 1.
 for arguments in "--show ." "--frobnicate"; do
