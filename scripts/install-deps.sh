@@ -4,7 +4,7 @@
 # With the argument "fuzz" it also installs clang and its sanitizer and libFuzzer runtime.
 # With the argument "blender" it also installs Blender, for the round trip of content made in it.
 # With the argument "package" it also installs Debian's checks of a package, a desktop entry and
-# AppStream metadata (lintian, desktop-file-utils, appstream) and the manual page reader.
+# AppStream metadata (lintian, desktop-file-utils, appstream), the manual page reader and file.
 # With the argument "web" it also installs emscripten, Chromium and node for the browser build and
 # its tests, and adds the source lines of the machine's Debian mirror that its libraries come from.
 set -euo pipefail
@@ -28,7 +28,7 @@ if [ "${1:-}" = blender ]; then
   packages+=(blender python3-numpy)   # the glTF exporter needs numpy
 fi
 if [ "${1:-}" = package ]; then
-  packages+=(lintian desktop-file-utils appstream man-db bsdextrautils)
+  packages+=(lintian desktop-file-utils appstream man-db bsdextrautils file)
 fi
 if [ "${1:-}" = web ]; then
   packages+=(emscripten chromium nodejs dpkg-dev python3 gzip)
