@@ -148,7 +148,8 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, Settings& s
             return false;
     }
     // A show folder as the one argument after the options, as a desktop hands a folder to the
-    // player; a field of old is never a folder that exists.
+    // player. A command line of old with one word holds only the word that is ignored, so taking
+    // an existing folder there as the show's changes nothing that was read.
     std::error_code ignored;
     if (index + 1 == arguments.size() && settings.show.folder.empty() &&
         std::filesystem::is_directory(arguments[index], ignored))
