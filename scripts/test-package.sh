@@ -146,4 +146,4 @@ installed=$(du -sk "$work/root" | cut -f1)
 show=$(du -sk "$share/sarvelin/show" | cut -f1)
 echo "test-package: $(basename "$deb") is $(( $(stat -c %s "$deb") / 1024 )) KB, ${installed} KB installed" \
   "(the built-in show ${show} KB)"
-echo "test-package: $(basename "$deb") installs ${!options[*]} with their manual pages and plays a show folder"
+echo "test-package: $(basename "$deb") installs ${!options[*]} with their manual pages, plays the built-in show and a show folder from anywhere and writes a web page that plays"
