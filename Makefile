@@ -13,7 +13,7 @@ BUILD_WEB    ?= build-web
 SHOW         ?=
 
 .PHONY: all deps configure build test test-sanitize content tour-content play tour check farm-demo farm-deps test-slurm test-farm-ssh test-farm-manifest bench fuzz-build fuzz fuzz-smoke fuzz-merge soak soak-short test-blender \
-        install package test-package clean \
+        install package test-package desktop-icons clean \
         web-deps web-libs web-player web test-web
 
 all: build
@@ -87,17 +87,25 @@ check: content
 tour: tour-content
 	cd $(TOUR_DIR) && ../tools/preview/sarvelin-preview --script tour.txt --watch
 
-# The programs, their manual pages and the documents into PREFIX (bin, share).
-install: build
+# The desktop's icon, frames of the built-in show at each size (scripts/desktop-icons.sh).
+desktop-icons: content
+	@[ -f $(BUILD)/icons/256x256/apps/sarvelin.png ] && [ ! $(BUILD)/icons -ot $(SHOW_DIR)/data/showmaker.stamp ] || \
+	  scripts/desktop-icons.sh $(BUILD)/tools/capture/sarvelin-capture $(SHOW_DIR) $(BUILD)/icons
+
+# The programs, their manual pages, the documents, the built-in show's content and the desktop's
+# files into PREFIX (bin, share).
+install: desktop-icons
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the same files, installing to /usr, in $(BUILD).
-package: build
+# A Debian package of the same files and the browser's player, installing to /usr, in $(BUILD).
+package: desktop-icons web-player
 	cd $(BUILD) && cpack -G DEB
 
-# The package unpacked into a temporary folder: its player plays a show folder from another
-# working folder, and every program's --help and manual page list its options.
+# Debian's checks of the package, then the package unpacked into a temporary folder: its programs
+# play, capture, check and preview the built-in show and a show folder from another working
+# folder, and every program's --help and manual page list its options.
 test-package: package
+	@scripts/install-deps.sh package
 	scripts/test-package.sh $(BUILD)
 
 # The GNU parallel recipe of docs/farm.md on this machine: ten seconds of the show captured in four
@@ -154,7 +162,8 @@ clean:
 
 # The show in a web page (build-web/): the player compiled to WebAssembly with emscripten, its page,
 # and the built-in show's content, or with SHOW=DIR the show in DIR (its script show.txt and its
-# files). The libraries are built once into a prefix outside the tree (scripts/web-libs.sh).
+# files), packed by sarvelin-web. The libraries are built once into a prefix outside the tree
+# (scripts/web-libs.sh).
 WEB_LIBS = $(shell scripts/web-libs.sh prefix)
 EMSCRIPTEN_ROOT ?= /usr/share/emscripten
 # emcc under the system's Python (not a wrapper found first on the PATH) with Debian's node modules.
@@ -176,10 +185,10 @@ web-player: web-libs
 
 ifeq ($(SHOW),)
 web: web-player content
-	scripts/web-page.sh $(BUILD_WEB)/player/app $(SHOW_DIR) $(BUILD_WEB)
+	scripts/web-page.sh $(BUILD)/tools/web/sarvelin-web $(BUILD_WEB)/player/app $(SHOW_DIR) $(BUILD_WEB)
 else
-web: web-player
-	scripts/web-page.sh $(BUILD_WEB)/player/app $(SHOW) $(BUILD_WEB) show.txt
+web: web-player build
+	scripts/web-page.sh $(BUILD)/tools/web/sarvelin-web $(BUILD_WEB)/player/app $(SHOW) $(BUILD_WEB)
 endif
 
 # The page in headless Chromium: still frames against the capture's, a seek, frames and sound

@@ -3,6 +3,7 @@
 #include "app/options/OptionValues.h"
 
 #include <cctype>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -146,6 +147,13 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, Settings& s
         if (taken == OptionTaken::No && !takePlayerOption(arguments, index, settings, error))
             return false;
     }
+    // A show folder as the one argument after the options, as a desktop hands a folder to the
+    // player. A command line of old with one word holds only the word that is ignored, so taking
+    // an existing folder there as the show's changes nothing that was read.
+    std::error_code ignored;
+    if (index + 1 == arguments.size() && settings.show.folder.empty() &&
+        std::filesystem::is_directory(arguments[index], ignored))
+        settings.show.folder = arguments[index++];
     std::string fields;
     for (; index < arguments.size(); ++index)
         fields += (fields.empty() ? "" : " ") + arguments[index];
@@ -155,7 +163,7 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, Settings& s
 
 const char* playerHelpText()
 {
-    return "usage: sarvelin [options] [WORD [WIDTH [HEIGHT [DEPTH [MODE [TICK]]]]]]\n"
+    return "usage: sarvelin [options] [DIR | WORD [WIDTH [HEIGHT [DEPTH [MODE [TICK]]]]]]\n"
            "\n"
            "Plays a show: the built-in one, a show folder or a script file, full screen or in a\n"
            "window, with its music.\n"
@@ -171,6 +179,8 @@ const char* playerHelpText()
            "  --from TICK        start TICK ticks into the show, 20 ticks a second (default 0)\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
+           "\n"
+           "A show folder alone after the options is played as with --show DIR.\n"
            "\n"
            "Fields after the options, each optional, read as before options existed: a word that\n"
            "is ignored, the width, the height, the colour depth (32, or anything else for 16-bit\n"

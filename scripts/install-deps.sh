@@ -3,6 +3,8 @@
 # Idempotent: installs only what is missing, and does nothing when everything is there.
 # With the argument "fuzz" it also installs clang and its sanitizer and libFuzzer runtime.
 # With the argument "blender" it also installs Blender, for the round trip of content made in it.
+# With the argument "package" it also installs Debian's checks of a package, a desktop entry and
+# AppStream metadata (lintian, desktop-file-utils, appstream), the manual page reader and file.
 # With the argument "web" it also installs emscripten, Chromium and node for the browser build and
 # its tests, and adds the source lines of the machine's Debian mirror that its libraries come from.
 # With the argument "farm" it also installs what the capture farm's tests run: Slurm and munge, the
@@ -29,6 +31,9 @@ if [ "${1:-}" = blender ]; then
 fi
 if [ "${1:-}" = farm ]; then
   packages+=(slurm-wlm munge openssh-server openssh-client ffmpeg python3 python3-yaml python3-kubernetes)
+fi
+if [ "${1:-}" = package ]; then
+  packages+=(lintian desktop-file-utils appstream man-db bsdextrautils file)
 fi
 if [ "${1:-}" = web ]; then
   packages+=(emscripten chromium nodejs dpkg-dev python3 gzip)

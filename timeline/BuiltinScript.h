@@ -8,3 +8,6 @@ extern const char builtinScript[];
 
 // The name the built-in script goes by in messages that name a script line.
 constexpr std::string_view builtinScriptName = "<built-in>";
+
+// The file the script loads first. A folder that holds it is taken to hold the show's files.
+constexpr std::string_view builtinScriptFirstFile = "data\\black.lws";

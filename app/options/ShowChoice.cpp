@@ -1,5 +1,7 @@
 #include "app/options/ShowChoice.h"
 
+#include "app/options/BuiltinShowFiles.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -49,6 +51,10 @@ OptionTaken takeShowOption(const std::vector<std::string>& arguments, size_t& in
 
 bool settleShowChoice(ShowChoice& show, std::string* error)
 {
+    if (show.folder.empty() && show.scriptFile.empty()) {
+        findBuiltinShowFiles(show, installedShowFolder());
+        return true;
+    }
     if (show.folder.empty())
         return true;
     std::error_code problem;

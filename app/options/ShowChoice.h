@@ -1,6 +1,7 @@
 #pragma once
 // Which show a program plays, chosen on its command line the same way by the player and every
-// tool: the built-in show; a script file (--script FILE), whose files are named from the working
+// tool: the built-in show (its files from the working folder or the installed copy,
+// BuiltinShowFiles.h); a script file (--script FILE), whose files are named from the working
 // folder; or a show folder (--show DIR), which holds show.txt and the files it names, named from
 // DIR whatever the working folder. Given both, the script is FILE and its files are named from
 // DIR. The tools also take a script file or a show folder as their one argument without an option.
@@ -28,7 +29,8 @@ enum class OptionTaken {
 OptionTaken takeShowOption(const std::vector<std::string>& arguments, size_t& index, bool positional,
                            ShowChoice& show, std::string* error);
 
-// Once every argument is read: a folder must exist and be readable, and a folder given without a
+// Once every argument is read: the built-in show's files are found (BuiltinShowFiles.h); a folder
+// must exist and be readable, and a folder given without a
 // script must hold show.txt, which becomes the script. The script's path is then one that opens
 // from inside the folder. False, with the reason in *error, otherwise.
 bool settleShowChoice(ShowChoice& show, std::string* error);

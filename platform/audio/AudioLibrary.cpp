@@ -8,6 +8,7 @@
 
 #include "platform/audio/ModuleChannel.h"
 #include "platform/audio/PacedOutput.h"
+#include "platform/audio/QuietSoundSystem.h"
 #include "platform/audio/StreamChannel.h"
 
 #include <SDL2/SDL.h>
@@ -97,6 +98,7 @@ void outputCallback(void* userData, Uint8* stream, int length)
 
 bool openDevice(Library& lib)
 {
+    quietSoundSystem();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail(std::string("no sound output: ") + SDL_GetError());
     const char* driver = SDL_GetCurrentAudioDriver();

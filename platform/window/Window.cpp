@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/system/StopSignals.h"
+#include "platform/window/VideoStart.h"
 
 #include <SDL.h>
 
@@ -17,7 +18,7 @@ std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::stri
         return fail("window size must be positive, got " + std::to_string(settings.width) + " x " +
                     std::to_string(settings.height));
     // SDL counts subsystem starts, so every window holds one start of the video subsystem.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!startVideo())
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
 
     // Created hidden: the show makes its device first and shows the window afterwards. The

@@ -71,6 +71,10 @@ const PlayerArgumentsCase playerArgumentsCases[] = {
     {"a value missing", {"--from"}, 0, 0, false, 0, "--from needs a value (see --help)"},
     {"a show folder that is not there", {"--show", "/nonexistent/show"}, 0, 0, false, 0,
      "no show folder /nonexistent/show"},
+    {"a folder alone after the options is a show folder", {"--window", "/"}, 1024, 768, true, 0,
+     "no show.txt in the show folder /"},
+    {"a word that is no folder is the field of old", {"--window", "/nonexistent"}, 1024, 768, true, 0, nullptr},
+    {"a folder among fields is a field", {"/", "800", "600"}, 800, 600, false, 0, nullptr},
 };
 
 class PlayerArguments : public testing::TestWithParam<PlayerArgumentsCase> {};

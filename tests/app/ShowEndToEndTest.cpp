@@ -200,9 +200,12 @@ TEST_F(ShowEndToEnd, TheBuiltInShowChecksClean)
 TEST_F(ShowEndToEnd, ThePlayerStartedNearTheEndExitsWithStatusOneAtTheExitTickAndSaysNothing)
 {
     // 100 ticks before the exit: five seconds of show after loading. The time limit only keeps a
-    // hung player from hanging the test.
+    // hung player from hanging the test. It runs as on a server: no display, no desktop session
+    // and no video driver named, so that SDL looks for one itself, and no library may speak.
     const std::string errors = (root() / "stderr.txt").string();
-    const std::string command = "cd '" + root().string() + "' && timeout 120 '" SARVELIN_PLAYER
+    const std::string command = "cd '" + root().string() +
+                                "' && env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "
+                                "timeout 120 '" SARVELIN_PLAYER
                                 "' x 160 120 32 window 14000 > /dev/null 2> '" + errors + "'";
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());

@@ -280,6 +280,8 @@ TEST_F(LoadingDriverTest, TheBuiltinScriptLoadsSeventeenResourcesAndShowsProgres
 {
     ASSERT_TRUE(runLoadingDriver(test.demo, commands, builtinScript, report));
     EXPECT_EQ(commands.commands.size(), 17u);
+    // A folder holding the first file is taken to hold the show (BuiltinShowFiles.h).
+    EXPECT_EQ(commands.commands.front(), "loadscene|black|" + std::string(builtinScriptFirstFile));
     ASSERT_EQ(commands.figures.size(), 17u);
     const auto& last = commands.figures.back();
     EXPECT_EQ(last.text, "0.83");

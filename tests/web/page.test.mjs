@@ -1,19 +1,14 @@
 // The show's web page in headless Chromium: it loads without a console error; after the click its
 // frames advance from the tick asked for and its music plays; a still frame at ticks spread over
 // the whole show is the capture tool's frame at that tick; bad input gives one message on the page
-// and in the console.
-//
-// Still frames are compared with the capture's (llvmpipe) within a tolerance: SwiftShader is a
-// different rasteriser, and edges, texture filtering and blending may round differently by a few
-// levels, and a polygon edge may take a pixel the other takes. So a frame matches when no more than
-// 1% of its pixels differ by more than 24 levels in a channel and the mean difference is under 2
-// levels: a frame of another tick, a missing layer or a wrong colour order fails both by far.
+// and in the console. Still frames are compared with the capture's as stills.mjs says.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
+import { stillDifference, stillProblem } from './stills.mjs';
 
 const require = createRequire(process.env.SARVELIN_NODE_MODULES + '/');
 const puppeteer = require('puppeteer-core');
@@ -21,7 +16,6 @@ const puppeteer = require('puppeteer-core');
 const pageUrl = process.env.SARVELIN_PAGE;
 const work = process.env.SARVELIN_WORK;
 const size = { width: 320, height: 240 };
-const tolerance = { level: 24, pixelShare: 0.01, meanLevel: 2.0 };
 const slow = { timeout: 240_000 };
 
 let browser;
@@ -235,38 +229,9 @@ test('still frames over the whole show are the capture\'s frames at the same tic
       const reference = captureFrame(tick);
       const { page, errors } = await openPage(`/?still=${tick}&size=${size.width}x${size.height}`);
       assert.equal(await waitForState(page, ['still', 'problem']), 'still');
-      const difference = await page.evaluate(async (referenceUrl, level) => {
-        const image = new Image();
-        image.src = referenceUrl;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const expected = context.getImageData(0, 0, image.width, image.height).data;
-        const { rgba, width, height } = window.sarvelinStill;
-        if (width !== image.width || height !== image.height)
-          return { size: `${width}x${height} against ${image.width}x${image.height}` };
-        let total = 0;
-        let far = 0;
-        for (let i = 0; i < rgba.length; i += 4) {
-          let most = 0;
-          for (let c = 0; c < 3; ++c) {
-            const d = Math.abs(rgba[i + c] - expected[i + c]);
-            total += d;
-            most = Math.max(most, d);
-          }
-          if (most > level)
-            ++far;
-        }
-        return { pixelShare: far / (width * height), meanLevel: total / (width * height * 3) };
-      }, reference, tolerance.level);
+      const difference = await stillDifference(page, reference);
       console.log(`tick ${tick}: ${JSON.stringify(difference)}`);
-      assert.equal(difference.size, undefined, difference.size);
-      assert.ok(difference.pixelShare <= tolerance.pixelShare && difference.meanLevel <= tolerance.meanLevel,
-        `tick ${tick}: ${(difference.pixelShare * 100).toFixed(2)}% of the pixels differ by more than ` +
-        `${tolerance.level} levels, ${difference.meanLevel.toFixed(2)} levels on average`);
+      assert.equal(stillProblem(difference), '', `tick ${tick}: ${stillProblem(difference)}`);
       assert.deepEqual(errors, []);
       await page.close();
     }

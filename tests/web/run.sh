@@ -19,26 +19,21 @@ mkdir -p "$work"
 
 # puppeteer-core, once per lock file.
 modules=$work/node
-if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json"; then
-  rm -rf "$modules"
-  mkdir -p "$modules"
-  cp "$here/package.json" "$here/package-lock.json" "$modules/"
-  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+"$here/node-modules.sh" "$modules"
 
-# Shows of their own, each packed as a page as `make web SHOW=DIR` packs it: the tour, and the
+# Shows of their own, each packed as a page as `make web SHOW=DIR` packs it (sarvelin-web): the tour, and the
 # tour with one of its files gone.
 tour=$work/tour-show
 rm -rf "$tour"
 "$native/tools/showmaker/sarvelin-showmaker" --tour "$tour" >/dev/null
 mv "$tour/tour.txt" "$tour/show.txt"
-"$source_dir/scripts/web-page.sh" "$web/player/app" "$tour" "$web/tour" show.txt >/dev/null
+"$source_dir/scripts/web-page.sh" "$native/tools/web/sarvelin-web" "$web/player/app" "$tour" "$web/tour" >/dev/null
 broken=$work/broken-show
 rm -rf "$broken"
 cp -r "$tour" "$broken"
 missing=$(cd "$broken" && find data -type f | sort | head -1)
 rm "$broken/$missing"
-"$source_dir/scripts/web-page.sh" "$web/player/app" "$broken" "$web/broken" show.txt >/dev/null
+"$source_dir/scripts/web-page.sh" "$native/tools/web/sarvelin-web" "$web/player/app" "$broken" "$web/broken" >/dev/null
 
 # The server, on a free port of 127.0.0.1, gone when the tests end.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')

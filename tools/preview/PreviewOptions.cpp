@@ -93,7 +93,8 @@ bool parsePreviewOptions(const std::vector<std::string>& arguments, PreviewOptio
     }
     if ((!show.scriptFile.empty() || !show.folder.empty()) && !options.sceneFile.empty())
         return fail(error, "give a show or --scene, not both");
-    if (!settleShowChoice(show, error))
+    // A scene played on its own reads its files from the working folder, never from a show's.
+    if (options.sceneFile.empty() && !settleShowChoice(show, error))
         return false;
     options.scriptFile = show.scriptFile;
     options.showFolder = show.folder;

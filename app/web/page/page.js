@@ -154,7 +154,7 @@ window.sarvelinPage = page;
 if (!probe.getContext('webgl2')) {
   showProblem('this browser has no WebGL 2, which the show needs to draw');
 } else {
-  // The show's packed files (show.js, made by file_packager), then the player.
+  // The show's packed files (show.js, written by sarvelin-web), then the player.
   for (const file of ['show.js', 'sarvelin.js']) {
     const script = document.createElement('script');
     script.src = file;

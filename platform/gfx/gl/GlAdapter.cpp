@@ -2,6 +2,7 @@
 
 #include "platform/gfx/gl/GlDevice.h"
 #include "platform/gfx/gl/GlFormat.h"
+#include "platform/window/VideoStart.h"
 
 #include <SDL.h>
 
@@ -55,7 +56,7 @@ private:
 Adapter* createGlAdapter(const GlOptions& options)
 {
     // Each adapter holds one start of SDL's video subsystem.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!win::startVideo())
         return nullptr;
     return new GlAdapter(options);
 }

@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/GlContext.h"
 
 #include "platform/gfx/gl/GlPlatform.h"
+#include "platform/window/VideoStart.h"
 #include "platform/window/Window.h"
 
 #include <SDL.h>
@@ -31,7 +32,7 @@ std::shared_ptr<GlContext> GlContext::create(SDL_Window* window, std::string* er
             *error = reason + ": " + SDL_GetError();
         return std::shared_ptr<GlContext>();
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!win::startVideo())
         return fail("cannot start SDL video");
     std::shared_ptr<GlContext> context(new GlContext);
     if (!window) {

@@ -3,6 +3,8 @@
 
 #include "app/options/ShowChoice.h"
 
+#include "app/options/BuiltinShowFiles.h"
+
 #include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,40 @@ TEST_F(ShowChoiceTest, InsideTheFolderTheScriptOpensAndOutputsKeepTheirStartingF
     ASSERT_TRUE(enterShowFolder(show, &error)) << error;
     EXPECT_EQ(tooltest::readFile(show.scriptFile), "exit 10\r\n");
     EXPECT_EQ(output, (folder.path() / "out/sheet.png").string());
+}
+
+// The built-in show reads its files from the working folder when the script's first file is there
+// (as written or in another letter case), and from the installed copy otherwise; a show chosen on
+// the command line never moves.
+TEST_F(ShowChoiceTest, TheBuiltinShowReadsTheWorkingFoldersFilesOrTheInstalledCopy)
+{
+    const std::string installed = folder.file("installed");
+    const struct {
+        const char* name;
+        std::string firstFile;      // written into the working folder; empty: none
+        ShowChoice chosen;
+        std::string installedFolder;
+        std::string expectedFolder;
+    } cases[] = {
+        {"the working folder holds the show", "data/black.lws", {}, installed, ""},
+        {"its files in another letter case", "DATA/Black.LWS", {}, installed, ""},
+        {"a folder without the show", "", {}, installed, installed},
+        {"nothing installed", "", {}, "", ""},
+        {"a script file", "", {"own.txt", ""}, installed, ""},
+        {"a show folder", "", {"show.txt", "myshow"}, installed, "myshow"},
+    };
+    for (const auto& c : cases) {
+        TempFolder working;
+        if (!c.firstFile.empty()) {
+            std::filesystem::create_directories((working.path() / c.firstFile).parent_path());
+            tooltest::writeFile(working.file(c.firstFile), "LWSC\n");
+        }
+        InFolder inside(working.path());
+        ShowChoice show = c.chosen;
+        findBuiltinShowFiles(show, c.installedFolder);
+        EXPECT_EQ(show.folder, c.expectedFolder) << c.name;
+        EXPECT_EQ(show.scriptFile, c.chosen.scriptFile) << c.name;
+    }
 }
 
 }  // namespace
