@@ -242,6 +242,10 @@ void renderSceneFrame(Scene& scene, double frame)
 
     drawSmoothGroup(scene, scene.smoothGroup);
     drawPlainGroup(scene, scene.plainGroup);
+    if (scene.drawnForFlaresOnly) {
+        device.setRenderState(gfx::RenderState::FogEnable, 0);
+        return;
+    }
 
     if (scene.hideTransparentInFog)
         device.setRenderState(gfx::RenderState::FogColor, 0);

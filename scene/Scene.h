@@ -350,6 +350,9 @@ public:
     gfx::Surface* probeSurface = nullptr;
     PictureRegistry* pictureRegistry = nullptr;
     bool slowFlares = false;
+    // Drawn only as far as its lens flares ask the device what covers them: the opaque groups and
+    // the flares, without the blended groups, which write no depth (a seek's replay sets it).
+    bool drawnForFlaresOnly = false;
     // The flare picture, when it could not be loaded and so is in no registry.
     std::unique_ptr<Picture> ownedFlarePicture;
 };

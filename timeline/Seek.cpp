@@ -21,16 +21,18 @@
 namespace {
 
 // While it lives, draws touch only the pixels the lens flares of the scenes ask the device about
-// (the box around them), as they stand at the scenes' frames: a draw that is real only for those
-// answers gets the same answers at a fraction of the cost. The scenes are drawn at the screen's
-// size, as the screen or a crossfade draws them.
+// (the box around them), as they stand at the scenes' frames, and the scenes are drawn only as far
+// as their flares: a draw that is real only for those answers gets the same answers at a fraction
+// of the cost. The scenes are drawn at the screen's size, as the screen or a crossfade draws them.
 class ProbeScissor {
 public:
-    ProbeScissor(std::initializer_list<std::pair<Scene*, double>> scenes) : device_(*scenes.begin()->first->device)
+    ProbeScissor(std::initializer_list<std::pair<Scene*, double>> scenes)
+        : device_(*scenes.begin()->first->device), scenes_(scenes)
     {
         gfx::Rect box{0, 0, 0, 0};
         bool any = false;
-        for (const auto& [scene, frame] : scenes) {
+        for (const auto& [scene, frame] : scenes_) {
+            scene->drawnForFlaresOnly = true;
             placeFlares(*scene, frame);
             for (SceneObject* object = scene->plainGroup.head; object; object = object->next) {
                 int32_t x = 0;
@@ -45,12 +47,18 @@ public:
         }
         device_.setScissorRect(&box);
     }
-    ~ProbeScissor() { device_.setScissorRect(nullptr); }
+    ~ProbeScissor()
+    {
+        device_.setScissorRect(nullptr);
+        for (const auto& [scene, frame] : scenes_)
+            scene->drawnForFlaresOnly = false;
+    }
     ProbeScissor(const ProbeScissor&) = delete;
     ProbeScissor& operator=(const ProbeScissor&) = delete;
 
 private:
     gfx::Device& device_;
+    std::vector<std::pair<Scene*, double>> scenes_;
 };
 
 // The sequencer's drawing while the history is played again. Key switches are carried out (they
