@@ -213,12 +213,17 @@ Lwo2Part wholeLwo2Object(const Lwo2Object& source)
     return part;
 }
 
+std::string lwo2PartName(const Lwo2Object& source, const Lwo2Part& part)
+{
+    const std::string& name = surfaceAt(source, part.front()).name;
+    return std::string(name.begin(),
+                       std::find_if(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }));
+}
+
 void setLwo2PartLook(SceneObject& object, const Lwo2Object& source, const Lwo2Part& part)
 {
     const Lwo2Surface& first = surfaceAt(source, part.front());
-    const auto nameEnd = std::find_if(first.name.begin(), first.name.end(),
-                                      [](unsigned char c) { return std::isspace(c) != 0; });
-    object.surfaceName = std::string(first.name.begin(), nameEnd);
+    object.surfaceName = lwo2PartName(source, part);
     object.smoothing = first.smoothing;
     object.outline = false;
     object.transparency = first.transparency;

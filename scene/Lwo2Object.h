@@ -19,6 +19,7 @@
 #include "scene/Scene.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Surface numbers, in file order; the number one past the surfaces stands for faces without one.
@@ -30,6 +31,9 @@ std::vector<Lwo2Part> lwo2Parts(const Lwo2Object& source);
 
 // Every surface in one part: the whole object, drawn as its first surface is.
 Lwo2Part wholeLwo2Object(const Lwo2Object& source);
+
+// The part's name: the first word of its first surface's name (timeline commands name it so).
+std::string lwo2PartName(const Lwo2Object& source, const Lwo2Part& part);
 
 // Sets the name, smoothing, outline and transparency the part is drawn with.
 void setLwo2PartLook(SceneObject& object, const Lwo2Object& source, const Lwo2Part& part);

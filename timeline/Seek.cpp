@@ -66,8 +66,8 @@ private:
 // texture turns and the music are noted, since only the last of each counts; a render-in-picture
 // pass is drawn only on its event's last frame. The draws of a scene whose lens flares fade slowly
 // decide, by what covers each flare, the fades that later frames show: those the FlareReplay
-// chooses are drawn for real, a plain scene or a crossfade only around its flares. (Without slow fades a flare
-// keeps nothing from frame to frame.)
+// chooses are drawn for real, a plain scene or a crossfade only around its flares. (Without slow
+// fades a flare keeps nothing from frame to frame.)
 class ReplayDrawing final : public FrameDrawing {
 public:
     // Frames of a play from `from` at fps frames a second. With playsMusic the music is started

@@ -231,10 +231,8 @@ void LightWaveCheck::checkLwo2Object(const std::string& path, const std::string&
     // A file the player's reader refuses is reported by the loading, in the reader's own words.
     if (!readLwo2(bytes, object, reason))
         return;
-    for (const Lwo2Part& part : lwo2Parts(object)) {
-        const std::string name = part.front() < object.surfaces.size() ? object.surfaces[part.front()].name : "";
-        facts.surfaces.push_back(name.substr(0, name.find_first_of(" \t\r\n")));
-    }
+    for (const Lwo2Part& part : lwo2Parts(object))
+        facts.surfaces.push_back(lwo2PartName(object, part));
     for (const std::array<float, 3>& p : object.points)
         facts.radius = std::max(facts.radius, std::hypot(double(p[0]), double(p[1]), double(p[2])));
     if (object.skippedPolygons > 0)
